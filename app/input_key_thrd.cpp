@@ -1,1 +1,102 @@
-// placeholder
+// input_key_thrd.cpp - the key map. Parameter changes happen under the
+// shared mutex; command events are queued after it is released, because a
+// push may wait for room.
+#include "input_key_thrd.h"
+
+#include "event_queue.h"
+#include "utils.h"
+#include "vessik.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <pthread.h>
+
+namespace {
+
+constexpr double RATE_STEP = 5.0;
+constexpr double FREQ_STEP = 0.05;
+constexpr double RATIO_STEP = 0.1;
+
+struct param_key {
+  char key;
+  double signal_param::*field;
+  double step;
+  double low;
+  double high;
+};
+
+constexpr param_key PARAM_KEYS[] = {
+    {'1', &signal_param::heart_rate_mean, -RATE_STEP, HEART_RATE_MIN, HEART_RATE_MAX},
+    {'2', &signal_param::heart_rate_mean, +RATE_STEP, HEART_RATE_MIN, HEART_RATE_MAX},
+    {'3', &signal_param::low_freq, -FREQ_STEP, LOW_FREQ_MIN, LOW_FREQ_MAX},
+    {'4', &signal_param::low_freq, +FREQ_STEP, LOW_FREQ_MIN, LOW_FREQ_MAX},
+    {'5', &signal_param::high_freq, -FREQ_STEP, HIGH_FREQ_MIN, HIGH_FREQ_MAX},
+    {'6', &signal_param::high_freq, +FREQ_STEP, HIGH_FREQ_MIN, HIGH_FREQ_MAX},
+    {'7', &signal_param::freq_ratio, -RATIO_STEP, FREQ_RATIO_MIN, FREQ_RATIO_MAX},
+    {'8', &signal_param::freq_ratio, +RATIO_STEP, FREQ_RATIO_MIN, FREQ_RATIO_MAX},
+};
+
+struct command_key {
+  char key;
+  event_type type;
+};
+
+constexpr command_key COMMAND_KEYS[] = {
+    {'g', EV_GET_VERSION},           {'s', EV_SET_SIGNAL}, {'r', EV_RECEIVE_SIGNAL_SINGLE},
+    {'b', EV_RECEIVE_SIGNAL_RANGE}, {'c', EV_CLEAR},      {'a', EV_ABORT},
+};
+
+bool quit_requested(shared_data *sd) {
+  pthread_mutex_lock(&sd->mutex);
+  const bool quit = sd->quit != 0;
+  pthread_mutex_unlock(&sd->mutex);
+  return quit;
+}
+
+} // namespace
+
+bool handle_key(shared_data *sd, int key) {
+  if (key == '\0' || key == 'q') {
+    return false;
+  }
+  for (const param_key &p : PARAM_KEYS) {
+    if (p.key == key) {
+      pthread_mutex_lock(&sd->mutex);
+      double *value = &(sd->signal_param.*p.field);
+      *value += p.step;
+      limit_value(value, p.low, p.high);
+      print_signal_param(&sd->signal_param);
+      pthread_mutex_unlock(&sd->mutex);
+      return true;
+    }
+  }
+  for (const command_key &c : COMMAND_KEYS) {
+    if (c.key == key) {
+      queue_push({SOURCE_KEYBOARD, c.type, nullptr});
+      return true;
+    }
+  }
+  return true;
+}
+
+void *input_keyboard_thread(void *arg) {
+  auto *sd = static_cast<shared_data *>(arg);
+  while (true) {
+    const int key = std::fgetc(stdin);
+    if (key == EOF && std::ferror(stdin) && errno == EINTR) {
+      std::clearerr(stdin);
+      continue;
+    }
+    if (key == EOF) {
+      // End of input ends the client as "q" does; nothing more can come.
+      std::fprintf(stderr, "INFO: End of keyboard input\n");
+      break;
+    }
+    if (!handle_key(sd, key) || quit_requested(sd)) {
+      break;
+    }
+  }
+  queue_push({SOURCE_KEYBOARD, EV_QUIT, nullptr});
+  std::fprintf(stderr, "INFO: Exit input thead %ld\n", static_cast<long>(pthread_self()));
+  return nullptr;
+}

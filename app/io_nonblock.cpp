@@ -1,1 +1,83 @@
-// placeholder
+// io_nonblock.cpp - pipe opening with O_NONBLOCK cleared after the open, and
+// poll-based single-byte reads.
+#include "io_nonblock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+void clear_nonblock(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    std::fprintf(stderr, "Error in %s(), file %s, line: %d, errno %d\n", "io_open", "io_nonblock",
+                 __LINE__, errno);
+  }
+}
+
+} // namespace
+
+int io_open_read(const char *path) {
+  const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_SYNC);
+  if (fd != -1) {
+    clear_nonblock(fd);
+  }
+  return fd;
+}
+
+int io_open_write(const char *path) {
+  int fd;
+  do {
+    fd = open(path, O_WRONLY | O_NOCTTY | O_SYNC);
+  } while (fd == -1 && errno == EINTR);
+  if (fd != -1) {
+    clear_nonblock(fd);
+  }
+  return fd;
+}
+
+void io_close(int fd) {
+  if (fd >= 0) {
+    close(fd);
+  }
+}
+
+int io_putc(int fd, char c) { return static_cast<int>(write(fd, &c, 1)); }
+
+int io_getc(int fd) {
+  unsigned char c;
+  return read(fd, &c, 1) == 1 ? c : -1;
+}
+
+io_wait_result io_wait_byte(int fd, int timeout_ms, unsigned char *c) {
+  pollfd pfd = {fd, POLLIN | POLLRDNORM, 0};
+  const int r = poll(&pfd, 1, timeout_ms);
+  if (r < 0) {
+    return errno == EINTR ? io_wait_result::timeout : io_wait_result::error;
+  }
+  if (r == 0) {
+    return io_wait_result::timeout;
+  }
+  if (pfd.revents & (POLLIN | POLLRDNORM)) {
+    const ssize_t n = read(fd, c, 1);
+    if (n == 1) {
+      return io_wait_result::byte;
+    }
+    return n == 0 ? io_wait_result::hangup : io_wait_result::error;
+  }
+  if (pfd.revents & POLLHUP) {
+    return io_wait_result::hangup;
+  }
+  return io_wait_result::error;
+}
+
+int io_getc_timeout(int fd, int timeout_ms, unsigned char *c) {
+  pollfd pfd = {fd, POLLIN | POLLRDNORM, 0};
+  if (poll(&pfd, 1, timeout_ms) > 0 && (pfd.revents & (POLLIN | POLLRDNORM))) {
+    return static_cast<int>(read(fd, c, 1));
+  }
+  return 0;
+}

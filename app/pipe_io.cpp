@@ -1,1 +1,143 @@
-// placeholder
+// pipe_io.cpp - send_message and the "Pipe In" receiver thread. The thread
+// owns fd_in; it only produces events and reads `quit` under the mutex.
+#include "pipe_io.h"
+
+#include "event_queue.h"
+#include "io_nonblock.h"
+#include "utils.h"
+#include "vessik.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int RX_TIMEOUT_MS = 500;
+
+bool quit_requested(shared_data *sd) {
+  pthread_mutex_lock(&sd->mutex);
+  const bool quit = sd->quit != 0;
+  pthread_mutex_unlock(&sd->mutex);
+  return quit;
+}
+
+// The writer has gone away: open the path again and only then drop the old
+// descriptor, so bytes a new writer may already have written are kept. A
+// fresh read end waits in poll until a writer comes instead of reporting the
+// hang-up again and again. False when the path cannot be opened.
+bool reopen_input(shared_data *sd) {
+  const int fd = sd->path_in != nullptr ? io_open_read(sd->path_in) : -1;
+  if (fd == -1) {
+    return false;
+  }
+  io_close(sd->fd_in);
+  sd->fd_in = fd;
+  return true;
+}
+
+void handle_byte(rx_framer &framer, unsigned char c) {
+  switch (framer.feed(c)) {
+  case rx_framer::status::unknown_type:
+    std::fprintf(stderr, "ERROR: Unknown message type has been received 0x%x\n - '%c'", c, c);
+    break;
+  case rx_framer::status::complete: {
+    auto *msg = new (std::nothrow) message{};
+    my_assert(msg != nullptr, "pipe_io_rx_thread", __LINE__, "pipe_io");
+    const uint8_t type = framer.frame_type();
+    if (framer.decode(msg)) {
+      queue_push({SOURCE_PIPE_IN, 0, msg});
+    } else {
+      std::fprintf(stderr, "ERROR: Cannot parse message type %d\n", type);
+      delete msg;
+    }
+    break;
+  }
+  case rx_framer::status::pending:
+    break;
+  }
+}
+
+} // namespace
+
+bool send_message(shared_data *sd, const message *msg) {
+  uint8_t buf[MESSAGE_BUF_SIZE];
+  int len = 0;
+  if (!fill_message_buf(msg, buf, sizeof buf, &len)) {
+    return false;
+  }
+  pthread_mutex_lock(&sd->mutex);
+  ssize_t written;
+  do {
+    written = write(sd->fd_out, buf, static_cast<size_t>(len));
+  } while (written == -1 && errno == EINTR);
+  pthread_mutex_unlock(&sd->mutex);
+  return written == len;
+}
+
+rx_framer::status rx_framer::feed(uint8_t byte) {
+  if (held_ == 0) {
+    if (!get_message_size(byte, &expected_)) {
+      return status::unknown_type;
+    }
+    my_assert(expected_ <= MESSAGE_BUF_SIZE, "pipe_io_rx_thread", __LINE__, "pipe_io");
+  }
+  buf_[held_++] = byte;
+  return held_ < expected_ ? status::pending : status::complete;
+}
+
+bool rx_framer::decode(message *out) {
+  const int len = held_;
+  held_ = 0;
+  return parse_message_buf(buf_, len, out);
+}
+
+bool rx_framer::timeout() {
+  const bool was_open = held_ > 0;
+  held_ = 0;
+  return was_open;
+}
+
+void *pipe_io_rx_thread(void *arg) {
+  auto *sd = static_cast<shared_data *>(arg);
+  unsigned char c;
+
+  // Whatever vorix wrote before we started is stale.
+  while (io_getc_timeout(sd->fd_in, RX_TIMEOUT_MS, &c) > 0) {
+  }
+
+  rx_framer framer;
+  bool peer_gone = false;
+  while (true) {
+    const io_wait_result r = io_wait_byte(sd->fd_in, RX_TIMEOUT_MS, &c);
+    if (r == io_wait_result::byte) {
+      peer_gone = false;
+      handle_byte(framer, c);
+    } else if (r == io_wait_result::error) {
+      std::fprintf(stderr, "ERROR: Cannot receive data from the serial port\n");
+      usleep(RX_TIMEOUT_MS * 1000);
+    } else {
+      if (framer.timeout()) {
+        std::fprintf(stderr, "WARN: the packet has not been received discard what has been read\n");
+      }
+      if (r == io_wait_result::hangup) {
+        if (!peer_gone) {
+          std::fprintf(stderr, "WARN: vorix has closed its end of the pipe, waiting for it\n");
+          peer_gone = true;
+        }
+        if (!reopen_input(sd)) {
+          usleep(RX_TIMEOUT_MS * 1000);
+        }
+      }
+    }
+    if (quit_requested(sd)) {
+      break;
+    }
+  }
+
+  queue_push({SOURCE_PIPE_IN, EV_QUIT, nullptr});
+  std::fprintf(stderr, "INFO: Exit io_rx_thread %ld\n", static_cast<long>(pthread_self()));
+  return nullptr;
+}

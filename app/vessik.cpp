@@ -1,1 +1,367 @@
-// placeholder
+// vessik.cpp - the control thread: start-up, the control loop and its two
+// handlers, and the computing and range state machine. Only this thread
+// changes the control state, sends messages and calls the window adaptor.
+#include "vessik.h"
+
+#include "event_queue.h"
+#include "input_key_thrd.h"
+#include "io_nonblock.h"
+#include "pipe_io.h"
+#include "utils.h"
+#include "xwin_glim_plot.h"
+
+#include <cfloat>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <pthread.h>
+
+namespace {
+
+// How long the control loop waits for an event before it services the window.
+constexpr int SERVICE_PERIOD_MS = 20;
+
+// The control thread's own follow-up events must never wait on the queue it
+// drains: they use the room the worker threads leave free.
+void push_follow_up(event_type type) {
+  if (!queue_push_nowait({SOURCE_KEYBOARD, type, nullptr})) {
+    std::fprintf(stderr, "ERROR: Event queue full, follow-up event %d dropped\n", type);
+  }
+}
+
+void set_quit(shared_data *sd) {
+  pthread_mutex_lock(&sd->mutex);
+  sd->quit = 1;
+  pthread_mutex_unlock(&sd->mutex);
+}
+
+bool quit_requested(shared_data *sd) {
+  pthread_mutex_lock(&sd->mutex);
+  const bool quit = sd->quit != 0;
+  pthread_mutex_unlock(&sd->mutex);
+  return quit;
+}
+
+void plot_signal(control_state *cs) {
+  xwin_set_plot(cs->signal_len, cs->plot_min, cs->plot_max);
+  xwin_redraw_plot(cs->signal_len, cs->time_axis.get(), cs->signal_data.get());
+}
+
+void on_done(control_state *cs, shared_data *sd) {
+  if (!cs->computing) {
+    std::fprintf(stderr,
+                 "WARN: vorix reports the computation is done but the computing is false\n");
+    return;
+  }
+  cs->computing = 0;
+  if (cs->received != cs->signal_len) {
+    std::fprintf(stderr,
+                 "WARN: vorix reports the computation is done but not all expected values have "
+                 "been received %d / %d \n",
+                 cs->received, cs->signal_len);
+    return;
+  }
+  float min = FLT_MAX;
+  float max = -FLT_MAX;
+  for (int i = 0; i < cs->signal_len; ++i) {
+    const float v = cs->signal_data[i];
+    if (v < min) {
+      min = v;
+    }
+    if (v > max) {
+      max = v;
+    }
+  }
+  cs->plot_min = min - PLOT_MARGIN;
+  cs->plot_max = max + PLOT_MARGIN;
+  plot_signal(cs);
+
+  if (cs->receive_signal_range) {
+    std::fprintf(stderr, "INFO: Received signal %d of the range %d--%d\n", cs->range_cur,
+                 cs->range_start, cs->range_end);
+    cs->range_cur += 1;
+    if (cs->range_cur > cs->range_end) {
+      cs->receive_signal_range = 0;
+    } else {
+      pthread_mutex_lock(&sd->mutex);
+      sd->signal_param.heart_rate_mean += RANGE_RATE_STEP;
+      limit_value(&sd->signal_param.heart_rate_mean, HEART_RATE_MIN, HEART_RATE_MAX);
+      print_signal_param(&sd->signal_param);
+      pthread_mutex_unlock(&sd->mutex);
+      push_follow_up(EV_SET_SIGNAL);
+    }
+  }
+}
+
+void on_data(control_state *cs, const msg_compute_data &d) {
+  if (!cs->computing) {
+    std::fprintf(stderr, "WARN: vorix sends new data without computing \n");
+    return;
+  }
+  std::fprintf(stderr, "DEBUG: Received signal data cid: %d len: %d\n", d.chunk_id, d.nbr_samples);
+  if (d.chunk_id != cs->cid) {
+    std::fprintf(stderr,
+                 "WARN: received signal data has cid %d which is different from cid %d - cannot "
+                 "align data to the grid properly\n",
+                 d.chunk_id, cs->cid);
+    return;
+  }
+  int stored = 0;
+  while (stored < d.nbr_samples && cs->received < cs->signal_len) {
+    cs->signal_data[cs->received++] = d.data[stored++];
+  }
+  if (stored < d.nbr_samples) {
+    std::fprintf(stderr, "ERROR: Received data cannot fit to the signal_data\n");
+    cs->computing = 0;
+  }
+  cs->cid = static_cast<uint8_t>(cs->cid + 1);
+}
+
+void start_thread(pthread_t *tid, const char *name, void *(*body)(void *), shared_data *sd,
+                  bool *started) {
+  *started = pthread_create(tid, nullptr, body, sd) == 0;
+  std::fprintf(stderr, "INFO: Create thread '%s' %s\n", name, *started ? "OK" : "FAIL");
+}
+
+void join_thread(pthread_t tid, const char *name, bool started) {
+  std::fprintf(stderr, "INFO: Call join to the thread %s\n", name);
+  const bool ok = started && pthread_join(tid, nullptr) == 0;
+  std::fprintf(stderr, "INFO: Joining the thread %s has been %s\n", name, ok ? "OK" : "FAIL");
+}
+
+void print_usage(const char *prog) {
+  std::printf(
+      "Usage: %s [read-pipe [write-pipe]]\n"
+      "\n"
+      "Client of the vorix signal generator. Reads vorix's messages from read-pipe\n"
+      "(default \"%s\") and writes requests to write-pipe (default \"%s\");\n"
+      "both named pipes must exist and vorix must have write-pipe open for reading.\n"
+      "Every finished signal is plotted in a window; every event is logged on stderr.\n"
+      "\n"
+      "Keys (single key presses on the terminal):\n"
+      "  1 / 2   heart_rate_mean - / + 5      (10 .. 200)\n"
+      "  3 / 4   low_freq        - / + 0.05   (0.1 .. 0.5)\n"
+      "  5 / 6   high_freq       - / + 0.05   (0.25 .. 1.0)\n"
+      "  7 / 8   freq_ratio      - / + 0.1    (0 .. 1)\n"
+      "  g       ask vorix for its version\n"
+      "  s       send the signal parameters (during a range)\n"
+      "  r       compute one signal\n"
+      "  b       compute a range of 21 signals, heart rate 10, 15, ... 110\n"
+      "  c       clear the plot\n"
+      "  a       abort the computation\n"
+      "  q       quit (also end of input)\n"
+      "\n"
+      "Exit status: 0 normal end, 100 a pipe cannot be opened, 255 internal error.\n",
+      prog, DEFAULT_PIPE_IN, DEFAULT_PIPE_OUT);
+}
+
+} // namespace
+
+void control_state_alloc(control_state *cs) {
+  cs->signal_data.reset(new (std::nothrow) float[cs->signal_len]);
+  my_assert(cs->signal_data != nullptr, "main", __LINE__, "vessik");
+  cs->time_axis.reset(new (std::nothrow) float[cs->signal_len]);
+  my_assert(cs->time_axis != nullptr, "main", __LINE__, "vessik");
+  for (int i = 0; i < cs->signal_len; ++i) {
+    cs->signal_data[i] = 0.0f;
+    cs->time_axis[i] = static_cast<float>(i);
+  }
+}
+
+void handle_keyboard(event ev, control_state *cs, shared_data *sd) {
+  message msg{};
+  bool send = false;
+  switch (ev.type) {
+  case EV_GET_VERSION:
+    std::fprintf(stderr, "INFO: Get version requested\n");
+    msg.type = MSG_GET_VERSION;
+    send = true;
+    break;
+  case EV_SET_SIGNAL:
+    if (!cs->computing && cs->receive_signal_range) {
+      cs->received = 0;
+      pthread_mutex_lock(&sd->mutex);
+      msg.data.set_signal = sd->signal_param;
+      pthread_mutex_unlock(&sd->mutex);
+      msg.type = MSG_SET_SIGNAL;
+      send = true;
+      std::fprintf(stderr, "DEBUG: Send MSG_SET_SIGNAL\n");
+      cs->range_set_sent = 1;
+    }
+    break;
+  case EV_RECEIVE_SIGNAL_SINGLE:
+    if (cs->computing) {
+      std::fprintf(stderr, "WARN: New computation requested but it is discarded due on ongoing "
+                           "computation\n");
+      break;
+    }
+    std::fprintf(stderr, "INFO: Set new signal\n");
+    cs->received = 0;
+    cs->computing = 1;
+    cs->cid = 0;
+    std::fprintf(stderr, "INFO: Request new signal\n");
+    msg.type = MSG_COMPUTE;
+    send = true;
+    break;
+  case EV_RECEIVE_SIGNAL_RANGE:
+    if (cs->computing) {
+      std::fprintf(stderr, "WARN: New computation requested but it is discarded due on ongoing "
+                           "computation\n");
+      break;
+    }
+    cs->receive_signal_range = 1;
+    pthread_mutex_lock(&sd->mutex);
+    sd->signal_param.heart_rate_mean = HEART_RATE_MIN;
+    pthread_mutex_unlock(&sd->mutex);
+    cs->range_cur = cs->range_start;
+    push_follow_up(EV_SET_SIGNAL);
+    std::fprintf(stderr, "INFO: Request new receive signal range\n");
+    break;
+  case EV_CLEAR:
+    for (int i = 0; i < cs->signal_len; ++i) {
+      cs->signal_data[i] = 0.0f;
+    }
+    plot_signal(cs);
+    break;
+  case EV_ABORT:
+    if (!cs->computing) {
+      std::fprintf(stderr, "WARN: Abort requested but it is not computing\n");
+    }
+    cs->computing = 0;
+    cs->receive_signal_range = 0;
+    msg.type = MSG_ABORT;
+    send = true;
+    break;
+  case EV_QUIT:
+    if (cs->computing) {
+      msg.type = MSG_ABORT;
+      send = true;
+    }
+    set_quit(sd);
+    break;
+  default:
+    break;
+  }
+  if (send && !send_message(sd, &msg)) {
+    std::fprintf(stderr, "ERROR: send_message() does not send all bytes of the message!\n");
+  }
+}
+
+void handle_pipe_in(event ev, control_state *cs, shared_data *sd) {
+  std::unique_ptr<message> msg(static_cast<message *>(ev.data));
+  if (!msg) {
+    return;
+  }
+  switch (msg->type) {
+  case MSG_OK:
+    std::fprintf(stderr, "INFO: Receive ok from module\n");
+    if (cs->receive_signal_range && cs->range_set_sent && cs->range_cur <= cs->range_end) {
+      cs->range_set_sent = 0;
+      std::fprintf(stderr,
+                   "DEBUG: MSG_OK but in receive_signal_range  -> EV_RECEIVE_SIGNAL_SINGLE\n");
+      push_follow_up(EV_RECEIVE_SIGNAL_SINGLE);
+    }
+    break;
+  case MSG_ERROR:
+    if (cs->receive_signal_range && cs->range_set_sent) {
+      cs->range_set_sent = 0;
+    }
+    std::fprintf(stderr, "WARN: Receive error from vorix\n");
+    break;
+  case MSG_ABORT:
+    std::fprintf(stderr, "INFO: Abort from vorix\n");
+    cs->receive_signal_range = 0;
+    cs->computing = 0;
+    break;
+  case MSG_DONE:
+    on_done(cs, sd);
+    break;
+  case MSG_VERSION: {
+    const msg_version &v = msg->data.version;
+    if (v.patch != 0) {
+      std::fprintf(stderr, "INFO: vorix ver. %d.%d-p%d\n", v.major, v.minor, v.patch);
+    } else {
+      std::fprintf(stderr, "INFO: vorix ver. %d.%d\n", v.major, v.minor);
+    }
+    break;
+  }
+  case MSG_STARTUP: {
+    char text[STARTUP_TEXT_LEN + 1];
+    std::memcpy(text, msg->data.startup.message, STARTUP_TEXT_LEN);
+    text[STARTUP_TEXT_LEN] = '\0';
+    std::fprintf(stderr, "INFO: vorix restarted - '%s'\n", text);
+    break;
+  }
+  case MSG_COMPUTE_DATA:
+    on_data(cs, msg->data.data);
+    break;
+  default:
+    break;
+  }
+}
+
+int vessik_main(int argc, char **argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    print_usage(argv[0]);
+    return 0;
+  }
+  shared_data sd;
+  control_state cs;
+
+  const char *path_in = argc > 1 ? argv[1] : DEFAULT_PIPE_IN;
+  const char *path_out = argc > 2 ? argv[2] : DEFAULT_PIPE_OUT;
+  sd.path_in = path_in;
+  sd.fd_in = io_open_read(path_in);
+  sd.fd_out = io_open_write(path_out);
+  if (sd.fd_in == -1 || sd.fd_out == -1) {
+    std::fprintf(stderr, "ERROR: Cannot open named pipe %s\n", sd.fd_in == -1 ? path_in : path_out);
+    io_close(sd.fd_in);
+    io_close(sd.fd_out);
+    return 100;
+  }
+
+  // A vanished reader must turn a write into an error we report, not a death.
+  std::signal(SIGPIPE, SIG_IGN);
+  call_termios(0);
+
+  pthread_t keyboard_tid{};
+  pthread_t rx_tid{};
+  bool keyboard_started = false;
+  bool rx_started = false;
+  start_thread(&keyboard_tid, "Keyboard", input_keyboard_thread, &sd, &keyboard_started);
+  start_thread(&rx_tid, "Pipe In", pipe_io_rx_thread, &sd, &rx_started);
+
+  control_state_alloc(&cs);
+  xwin_init();
+  xwin_set_plot(cs.signal_len, PLOT_MIN_START, PLOT_MAX_START);
+  push_follow_up(EV_CLEAR);
+
+  while (true) {
+    event ev;
+    if (!queue_pop_timeout(&ev, SERVICE_PERIOD_MS)) {
+      xwin_service();
+      continue;
+    }
+    if (ev.source == SOURCE_KEYBOARD) {
+      handle_keyboard(ev, &cs, &sd);
+    } else if (ev.source == SOURCE_PIPE_IN) {
+      handle_pipe_in(ev, &cs, &sd);
+    }
+    if (quit_requested(&sd)) {
+      break;
+    }
+  }
+
+  std::fprintf(stderr, "Call queue_cleanup\n");
+  queue_cleanup();
+  join_thread(keyboard_tid, "Keyboard", keyboard_started);
+  join_thread(rx_tid, "Pipe In", rx_started);
+  io_close(sd.fd_in);
+  io_close(sd.fd_out);
+  xwin_close();
+  cs.signal_data.reset();
+  cs.time_axis.reset();
+  call_termios(1);
+  return 0;
+}
