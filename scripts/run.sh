@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds, starts the vorix-sim signal
+# generator and runs the vessik client against it.
+#  - With a terminal, you drive vessik with its keys (see README; "q" quits).
+#  - Without a display, everything runs under a private Xvfb.
+#  - Without a terminal on standard input, a short scripted session runs
+#    instead: the version, one signal, then a range of 21 signals; the window
+#    is saved after the single signal and after the range as PNG files in out/.
+# Pipes: /tmp/vorix.out and /tmp/vorix.in unless VORIX_OUT / VORIX_IN say else.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if [[ -z ${VESSIK_RUN_PREPARED:-} ]]; then
+  scripts/install-deps.sh
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  ninja -C build -j2 vessik vorix-sim
+  export VESSIK_RUN_PREPARED=1
+  if [[ -z ${DISPLAY:-} ]]; then
+    echo "run: no display, starting a private Xvfb"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" "$0" "$@"
+  fi
+fi
+
+pipe_out=${VORIX_OUT:-/tmp/vorix.out}
+pipe_in=${VORIX_IN:-/tmp/vorix.in}
+outdir=$root/out
+mkdir -p "$outdir"
+
+build/tools/vorix_sim/vorix-sim --in "$pipe_in" --out "$pipe_out" --once 2>"$outdir/vorix-sim.log" &
+sim=$!
+trap 'kill $sim 2>/dev/null || true' EXIT
+# The generator makes the pipes; wait until both exist.
+for _ in $(seq 100); do
+  [[ -p $pipe_in && -p $pipe_out ]] && break
+  sleep 0.05
+done
+
+if [[ -t 0 ]]; then
+  echo "run: vessik is reading keys from this terminal; q quits (log: $outdir/vessik.log)"
+  build/app/vessik "$pipe_out" "$pipe_in" 2> >(tee "$outdir/vessik.log" >&2)
+  exit
+fi
+
+log=$outdir/vessik.log
+: >"$log"
+
+# Saves the toolkit window (or the whole screen if it cannot be found) as PNG.
+snapshot() {
+  local png=$1
+  if xwd -silent -name Glim 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng >"$png" 2>/dev/null &&
+     [[ -s $png ]]; then
+    echo "run: window saved as $png"
+  elif xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$png"; then
+    echo "run: screen saved as $png"
+  fi
+}
+
+# Waits up to $2 seconds for a line in the client's log.
+await() {
+  for _ in $(seq $(($2 * 10))); do
+    grep -qF -- "$1" "$log" && return 0
+    sleep 0.1
+  done
+  echo "run: gave up waiting for: $1" >&2
+  return 1
+}
+
+script() {
+  sleep 1
+  printf g; await "INFO: vorix ver." 10 || true
+  printf r; await "INFO: Request new signal" 10 || true
+  sleep 2
+  snapshot "$outdir/vessik-single.png"
+  printf b; await "INFO: Received signal 20 of the range 0--20" 120 || true
+  sleep 1
+  snapshot "$outdir/vessik-range.png"
+  printf q
+}
+
+echo "run: no terminal, playing a scripted session (log: $log)"
+set +e
+script | build/app/vessik "$pipe_out" "$pipe_in" 2> >(tee "$log" >&2)
+status=${PIPESTATUS[1]}
+set -e
+wait $sim 2>/dev/null || true
+echo "run: vessik ended with status $status"
+exit $status
