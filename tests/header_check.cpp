@@ -1,0 +1,4 @@
+// The public toolkit header must compile on its own as C++.
+#include "glim.h"
+
+int glim_header_check_cpp() { return 0; }
