@@ -9,13 +9,17 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <poll.h>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr double RATE_STEP = 5.0;
 constexpr double FREQ_STEP = 0.05;
 constexpr double RATIO_STEP = 0.1;
+// How often a thread waiting for a key looks at the quit flag.
+constexpr int KEY_POLL_MS = 100;
 
 struct param_key {
   char key;
@@ -82,12 +86,22 @@ bool handle_key(shared_data *sd, int key) {
 void *input_keyboard_thread(void *arg) {
   auto *sd = static_cast<shared_data *>(arg);
   while (true) {
-    const int key = std::fgetc(stdin);
-    if (key == EOF && std::ferror(stdin) && errno == EINTR) {
-      std::clearerr(stdin);
+    // Wait for a key a little at a time, so that a quit decided elsewhere
+    // (the window being closed) ends this thread too.
+    pollfd pfd = {STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&pfd, 1, KEY_POLL_MS);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) {
+      if (quit_requested(sd)) {
+        break;
+      }
       continue;
     }
-    if (key == EOF) {
+    unsigned char key = 0;
+    const ssize_t n = ready > 0 ? read(STDIN_FILENO, &key, 1) : -1;
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
       // End of input ends the client as "q" does; nothing more can come.
       std::fprintf(stderr, "INFO: End of keyboard input\n");
       break;

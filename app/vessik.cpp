@@ -11,6 +11,7 @@
 #include "xwin_glim_plot.h"
 
 #include <cfloat>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -337,19 +338,26 @@ int vessik_main(int argc, char **argv) {
   xwin_set_plot(cs.signal_len, PLOT_MIN_START, PLOT_MAX_START);
   push_follow_up(EV_CLEAR);
 
+  // The window is serviced between events and at least every service period
+  // while events stream in, so exposures are repainted and a redraw held back
+  // by the toolkit's frame spacing reaches the screen.
+  auto last_service = std::chrono::steady_clock::now();
   while (true) {
     event ev;
-    if (!queue_pop_timeout(&ev, SERVICE_PERIOD_MS)) {
+    if (queue_pop_timeout(&ev, SERVICE_PERIOD_MS)) {
+      if (ev.source == SOURCE_KEYBOARD) {
+        handle_keyboard(ev, &cs, &sd);
+      } else if (ev.source == SOURCE_PIPE_IN) {
+        handle_pipe_in(ev, &cs, &sd);
+      }
+      if (quit_requested(&sd)) {
+        break;
+      }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_service >= std::chrono::milliseconds(SERVICE_PERIOD_MS)) {
       xwin_service();
-      continue;
-    }
-    if (ev.source == SOURCE_KEYBOARD) {
-      handle_keyboard(ev, &cs, &sd);
-    } else if (ev.source == SOURCE_PIPE_IN) {
-      handle_pipe_in(ev, &cs, &sd);
-    }
-    if (quit_requested(&sd)) {
-      break;
+      last_service = now;
     }
   }
 

@@ -18,15 +18,12 @@ namespace {
 // Runs the keyboard thread over the given input (standard input is a pipe
 // that ends after it) and returns the event types it queued.
 std::vector<int> run_keys(shared_data *sd, const std::string &keys, std::string *log_out) {
-  // Unbuffered, so bytes after an ending key do not linger into the next run.
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
   queue_cleanup();
   int p[2];
   EXPECT_EQ(pipe(p), 0);
   const int saved_stdin = dup(0);
   dup2(p[0], 0);
   close(p[0]);
-  std::clearerr(stdin);
   EXPECT_EQ(write(p[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   close(p[1]);
   {
@@ -37,7 +34,6 @@ std::vector<int> run_keys(shared_data *sd, const std::string &keys, std::string 
   }
   dup2(saved_stdin, 0);
   close(saved_stdin);
-  std::clearerr(stdin);
   std::vector<int> types;
   event ev;
   while (queue_pop_timeout(&ev, 0)) {

@@ -16,7 +16,8 @@ extern char **environ;
 
 namespace testsupport {
 
-Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
+Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<std::string> &env,
+                       int stdin_fd) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
     std::abort();
@@ -47,13 +48,12 @@ Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<s
 
   pid_ = fork();
   if (pid_ == 0) {
-    dup2(in[0], 0);
+    dup2(stdin_fd >= 0 ? stdin_fd : in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       close(fd);
     }
-    setpgid(0, 0);
     execve(cargv[0], cargv.data(), cenv.data());
     _exit(127);
   }
@@ -61,6 +61,10 @@ Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<s
   close(out[1]);
   close(err[1]);
   in_ = in[1];
+  if (stdin_fd >= 0) {
+    close(in_);
+    in_ = -1;
+  }
   out_ = out[0];
   err_ = err[0];
   fcntl(out_, F_SETFL, O_NONBLOCK);
@@ -81,6 +85,9 @@ Subprocess::~Subprocess() {
 }
 
 void Subprocess::write_stdin(const std::string &bytes) {
+  if (in_ < 0) {
+    return;
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(in_, bytes.data() + done, bytes.size() - done);

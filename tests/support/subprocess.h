@@ -14,7 +14,10 @@ class Subprocess {
 public:
   // env entries "NAME=value" are added to (or replace) the environment;
   // an entry "NAME" alone removes NAME.
-  Subprocess(const std::vector<std::string> &argv, const std::vector<std::string> &env = {});
+  // stdin_fd >= 0: the child reads that descriptor (a terminal, say) instead
+  // of a pipe; write_stdin then does nothing.
+  Subprocess(const std::vector<std::string> &argv, const std::vector<std::string> &env = {},
+             int stdin_fd = -1);
   ~Subprocess();
   Subprocess(const Subprocess &) = delete;
   Subprocess &operator=(const Subprocess &) = delete;

@@ -1,0 +1,185 @@
+// vessik and vorix-sim end to end over real named pipes, keys from a pipe or
+// a pseudo-terminal: the log lines, the exit status and the terminal mode.
+#include "subprocess.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <string>
+#include <sys/stat.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::count_of;
+using testsupport::Subprocess;
+using testsupport::TempDir;
+
+bool is_fifo(const std::string &path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A generator and its two pipes in a scratch directory whose name has a
+// blank and a quote in it.
+class Session {
+public:
+  explicit Session(std::vector<std::string> sim_flags = {}) {
+    in_ = dir_.file("vorix 'in'");
+    out_ = dir_.file("vorix 'out'");
+    std::vector<std::string> argv = {VORIX_SIM_BIN, "--in", in_, "--out", out_, "--seed", "7",
+                                     "--once"};
+    argv.insert(argv.end(), sim_flags.begin(), sim_flags.end());
+    sim_ = std::make_unique<Subprocess>(argv);
+    for (int i = 0; i < 200 && !(is_fifo(in_) && is_fifo(out_)); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  std::unique_ptr<Subprocess> client(int stdin_fd = -1) {
+    return std::make_unique<Subprocess>(std::vector<std::string>{VESSIK_BIN, out_, in_},
+                                        std::vector<std::string>{}, stdin_fd);
+  }
+  Subprocess &sim() { return *sim_; }
+
+private:
+  TempDir dir_;
+  std::string in_, out_;
+  std::unique_ptr<Subprocess> sim_;
+};
+
+TEST(EndToEnd, VersionSignalAndRangeThenQuit) {
+  Session s;
+  auto c = s.client();
+  ASSERT_TRUE(c->wait_for_err("INFO: Create thread 'Pipe In' OK", 10s)) << c->err();
+  std::this_thread::sleep_for(700ms); // the receiver drains stale bytes first
+  c->write_stdin("g");
+  ASSERT_TRUE(c->wait_for_err("INFO: vorix ver. ", 5s)) << c->err();
+  c->write_stdin("r");
+  ASSERT_TRUE(c->wait_for_err("DEBUG: Received signal data cid: 5 len: 82", 10s)) << c->err();
+  c->write_stdin("b");
+  ASSERT_TRUE(c->wait_for_err("INFO: Received signal 20 of the range 0--20", 60s)) << c->err();
+  c->write_stdin("q");
+  EXPECT_EQ(c->wait(10s), 0);
+
+  const std::string log = c->err();
+  EXPECT_EQ(count_of(log, "INFO: Request new signal\n"), 22);
+  EXPECT_EQ(count_of(log, "DEBUG: Send MSG_SET_SIGNAL\n"), 21);
+  EXPECT_NE(log.find("INFO: Signal param heart_rate_mean: 110.000000 "), std::string::npos);
+  EXPECT_EQ(log.find("WARN:"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR:"), std::string::npos) << log;
+  for (const char *line : {"INFO: Create thread 'Keyboard' OK\n", "Call queue_cleanup\n",
+                           "INFO: Joining the thread Keyboard has been OK\n",
+                           "INFO: Joining the thread Pipe In has been OK\n",
+                           "INFO: Exit input thead ", "INFO: Exit io_rx_thread "}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(EndToEnd, QuitWhileComputingAbortsAndEndOfInputQuits) {
+  Session s({"--chunk-delay-ms", "200"});
+  auto c = s.client();
+  ASSERT_TRUE(c->wait_for_err("INFO: Create thread 'Pipe In' OK", 10s));
+  std::this_thread::sleep_for(700ms);
+  c->write_stdin("r");
+  ASSERT_TRUE(c->wait_for_err("DEBUG: Received signal data cid: 0", 5s)) << c->err();
+  c->close_stdin(); // end of input while vorix computes
+  EXPECT_EQ(c->wait(10s), 0) << c->err();
+  EXPECT_NE(c->err().find("INFO: End of keyboard input"), std::string::npos);
+  // The generator saw the abort.
+  EXPECT_TRUE(s.sim().wait_for_err("abort", 5s) || s.sim().wait_for_err("Abort", 1s) ||
+              s.sim().wait_for_err("ABORT", 1s))
+      << s.sim().err();
+}
+
+TEST(EndToEnd, RestartedGeneratorIsPickedUp) {
+  Session s({"--fault-restart"});
+  auto c = s.client();
+  ASSERT_TRUE(c->wait_for_err("INFO: Create thread 'Pipe In' OK", 10s));
+  std::this_thread::sleep_for(700ms);
+  c->write_stdin("r");
+  ASSERT_TRUE(c->wait_for_err("INFO: vorix restarted - 'vorix-sim'", 10s)) << c->err();
+  c->write_stdin("r");
+  ASSERT_TRUE(c->wait_for_err("DEBUG: Received signal data cid: 5 len: 82", 10s)) << c->err();
+  c->write_stdin("q");
+  EXPECT_EQ(c->wait(10s), 0);
+}
+
+TEST(EndToEnd, VanishedGeneratorIsReportedAndTheClientGoesOn) {
+  Session s({"--fault-close"});
+  auto c = s.client();
+  ASSERT_TRUE(c->wait_for_err("INFO: Create thread 'Pipe In' OK", 10s));
+  std::this_thread::sleep_for(700ms);
+  c->write_stdin("r");
+  ASSERT_TRUE(c->wait_for_err("WARN: vorix has closed its end of the pipe", 10s)) << c->err();
+  EXPECT_EQ(s.sim().wait(5s), 0);
+  c->write_stdin("g"); // nobody reads: the write fails, the client survives
+  ASSERT_TRUE(c->wait_for_err("ERROR: send_message() does not send all bytes of the message!", 5s))
+      << c->err();
+  c->write_stdin("q");
+  EXPECT_EQ(c->wait(10s), 0);
+  EXPECT_EQ(count_of(c->err(), "WARN: vorix has closed its end of the pipe"), 1);
+}
+
+TEST(EndToEnd, TerminalSettingsComeBackOnQuitAndOnSignals) {
+  for (int sig : {0, SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    Session s;
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ICANON);
+    auto c = s.client(slave);
+    ASSERT_TRUE(c->wait_for_err("INFO: Create thread 'Pipe In' OK", 10s)) << c->err();
+    termios raw{};
+    tcgetattr(slave, &raw);
+    EXPECT_FALSE(raw.c_lflag & ICANON) << "raw mode while running";
+    EXPECT_TRUE(raw.c_oflag & OPOST) << "output still returns the carriage";
+    if (sig == 0) {
+      ASSERT_EQ(write(master, "q", 1), 1);
+      EXPECT_EQ(c->wait(10s), 0);
+    } else {
+      c->kill_with(sig);
+      EXPECT_EQ(c->wait(10s), 128 + sig);
+    }
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    close(master);
+    close(slave);
+  }
+}
+
+TEST(EndToEnd, MissingPipeGivesStatus100AndNamesIt) {
+  TempDir dir;
+  const std::string in = dir.file("nope.in");
+  const std::string out = dir.file("nope.out");
+  Subprocess both({VESSIK_BIN, out, in});
+  EXPECT_EQ(both.wait(5s), 100);
+  EXPECT_EQ(both.err(), "ERROR: Cannot open named pipe " + out + "\n");
+
+  // The read pipe exists, the write pipe does not.
+  ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+  Subprocess one({VESSIK_BIN, out, in});
+  EXPECT_EQ(one.wait(5s), 100);
+  EXPECT_EQ(one.err(), "ERROR: Cannot open named pipe " + in + "\n");
+}
+
+TEST(EndToEnd, HelpPrintsUsageAndKeys) {
+  for (const char *flag : {"--help", "-h"}) {
+    Subprocess p({VESSIK_BIN, flag});
+    EXPECT_EQ(p.wait(5s), 0);
+    const std::string out = p.out();
+    EXPECT_NE(out.find("/tmp/vorix.out"), std::string::npos);
+    EXPECT_NE(out.find("/tmp/vorix.in"), std::string::npos);
+    EXPECT_NE(out.find("compute a range of 21 signals"), std::string::npos);
+  }
+}
+
+} // namespace
