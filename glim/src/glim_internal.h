@@ -8,11 +8,136 @@ namespace glim::detail {
 
 // ---- object tree ----
 
+// Windows and the scene never sit below this depth.
+constexpr float kMinWindowLevel = 200.0f;
+
+// Absolute box of obj from its percent box and the parent's absolute box.
+void box_from_parent(const GlimObject *parent, GlimObject *obj);
+// Percent box of obj from its absolute box and its parent's (top-level:
+// the percent box is the absolute box).
+void percent_box_from_absolute(GlimObject *obj);
+// Replaces the object's owned text with a heap copy of text (null clears).
+void set_object_text(GlimObject *obj, const char *text);
+
+// Pre-order walk of root and its descendants through the children lists
+// (never hidden children, never root's siblings), without recursion.
+// enter(o) runs before o's children, leave(o) after them.
+template <class Enter, class Leave> void walk_subtree(GlimObject *root, Enter enter, Leave leave) {
+  GlimObject *o = root;
+  for (;;) {
+    enter(o);
+    if (o->children != nullptr) {
+      o = o->children;
+      continue;
+    }
+    for (;;) {
+      leave(o);
+      if (o == root) {
+        return;
+      }
+      if (o->next != nullptr) {
+        o = o->next;
+        break;
+      }
+      o = o->parent;
+    }
+  }
+}
+
 // ---- window ----
+
+// A window-system event, reduced to what the update loop acts on.
+struct WindowEvent {
+  enum Type { Other, KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, Resize, Exposed, CloseRequest };
+  Type type = Other;
+  long keysym = 0;
+  int x = 0, y = 0;
+  int button = 0;
+  int width = 0, height = 0;
+};
+
+// True while the window connection has events queued.
+bool window_events_pending();
+// Takes the next event off the connection; call only when one is pending.
+WindowEvent next_window_event();
+// Maps the toolkit window (no-op without a window).
+void map_window();
+// Option effects the start-up leaves to other areas.
+struct StartupOptions {
+  bool test_capture = false;
+  bool test_play = false;
+  bool make_movie = false;
+};
+const StartupOptions &startup_options();
 
 // ---- renderer ----
 
+// Colour helpers shared by every drawer: the light and dark bevel shades.
+void light_shade(const float c[4], float out[4]);
+void dark_shade(const float c[4], float factor, float out[4]);
+
+// One step of the render-quality adaptation after a full frame that took
+// draw_seconds, with frame period F and the quality hint. Returns the new
+// level; *redraw_now is set when the frame was so fast that the scene should
+// be drawn again at once at the new level.
+struct QualityState {
+  int level = 0;
+  int highest_tried = 0;
+  bool allow = true;
+  bool have_accum = true;
+};
+int next_quality_level(const QualityState &s, double draw_seconds, double frame_period, double hint,
+                       bool *redraw_now);
+// True when the idle upgrade of the update loop may draw one level higher.
+bool idle_upgrade_allowed(double idle_seconds);
+
+// Texture coordinates s[4], t[4] of an image rectangle's corners TL, BL,
+// BR, TR for orientation `slant`, starting from the defaults or from `aux`.
+void image_texcoords(const GlimObject *obj, float s[4], float t[4]);
+
+// One pass of the CPU smoothing filter over an RGB image, rows bottom-up.
+void smooth_rgb(unsigned char *pixels, int width, int height);
+
+// GL set-up of the outer window and the viewport; the renderer owns GL state.
+void init_gl_defaults(bool blend, bool multisample, bool verbose);
+void set_viewport(int width, int height);
+void set_blending(bool on);
+void clear_and_swap();
+
 // ---- update loop ----
+
+// Handles one window event as the update loop does (used by both loops).
+void handle_window_event(const WindowEvent &ev, bool viewport_from_event);
+
+// ---- hooks into areas that are not built yet ----
+// keyboard.cpp
+void key_press(long keysym);
+void key_release(long keysym);
+void paste_cut_buffer();
+void clear_shift_state();
+// Caret request of the focused text: false when no caret is to be drawn.
+struct CaretRequest {
+  GlimObject *focus = nullptr;
+  int col = 0, row = 0;
+  float char_width = 0, char_height = 0;
+};
+bool caret_request(CaretRequest *out);
+// mouse.cpp
+void mouse_click(int state, int button);
+void mouse_move(int dx, int dy);
+// hover.cpp
+void hover_check();
+void unregister_hover_box(GlimObject *obj);
+void set_hover_style(GlimColor panel, GlimColor text);
+// capture.cpp
+void start_test_capture();
+void start_test_playback(const char *file);
+// image.cpp
+GlimImage *read_image_file(const char *file);
+unsigned image_display_list(const GlimImage *image);
+void start_movie_mode();
+bool movie_mode_on();
+void snap_movie_frame();
 
 // ---- fonts and text ----
 // Draws one text object (draw_kind 2) in GL at its place; called by the

@@ -103,11 +103,11 @@ TEST_F(Tree, DetachReportsObjectsThatAreNotWhereTheirLinksSay) {
   Glim_object_detach(stray);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unexpected ERROR, object not on list.\n");
 
-  // Hidden detach without a parent, and of a visible child.
+  // Hidden detach without a parent, and of a child that is not hidden.
   testing::internal::CaptureStdout();
   Glim_object_detach_hidden(stray);
-  GlimObject *visible = Glim_add_object(GLIM_KIND_PANEL, root);
-  Glim_object_detach_hidden(visible);
+  stray->parent = root;
+  Glim_object_detach_hidden(stray);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Unexpected ERROR, hidden children must have parents.\n"
             "Unexpected ERROR, child not on hidden-children list.\n");
