@@ -1,0 +1,177 @@
+// The plot's arithmetic without a display: tick steps, label formats, the 5
+// and 2 percent rules, segment clipping and the strip chart's window.
+#include "glim_internal.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace glim::detail;
+
+std::vector<std::string> labels(const std::vector<PlotTick> &ticks) {
+  std::vector<std::string> out;
+  for (const PlotTick &t : ticks) {
+    if (t.label) {
+      out.push_back(t.text);
+    }
+  }
+  return out;
+}
+
+std::vector<float> grid(const std::vector<PlotTick> &ticks) {
+  std::vector<float> out;
+  for (const PlotTick &t : ticks) {
+    if (t.grid) {
+      out.push_back(t.value);
+    }
+  }
+  return out;
+}
+
+TEST(PlotAxes, StepsAreOneTwoOrFiveTimesAPowerOfTen) {
+  struct Case {
+    float range;
+    int intervals;
+    float step;
+  };
+  const Case cases[] = {
+      {722, 4, 200}, {9, 4, 2}, {1, 4, 0.2f}, {10, 4, 2}, {100, 4, 20}, {0.01f, 4, 0.002f},
+      {7.5f, 1, 10}, {1.4f, 1, 1}, {4, 1, 5}, {3000, 3, 1000}, {1e-9f, 4, 2e-10f},
+  };
+  for (const Case &c : cases) {
+    EXPECT_FLOAT_EQ(plot_axis_step(c.range, c.intervals), c.step) << c.range << "/" << c.intervals;
+  }
+}
+
+TEST(PlotAxes, LabelFormatFollowsTheStep) {
+  EXPECT_STREQ(plot_tick_format(200), "%g");
+  EXPECT_STREQ(plot_tick_format(1), "%g");
+  EXPECT_STREQ(plot_tick_format(0.2f), "%1.1f");
+  EXPECT_STREQ(plot_tick_format(0.05f), "%1.2f");
+  EXPECT_STREQ(plot_tick_format(0.002f), "%1.3f");
+  EXPECT_STREQ(plot_tick_format(5e-7f), "%e");
+}
+
+TEST(PlotAxes, SignalAxisHasLabelsToSixHundredAndInnerGridLines) {
+  bool small = true;
+  const std::vector<PlotTick> t = plot_x_ticks(0, 722, 4, &small);
+  EXPECT_FALSE(small);
+  EXPECT_EQ(labels(t), (std::vector<std::string>{"0", "200", "400", "600"}));
+  EXPECT_EQ(grid(t), (std::vector<float>{200, 400, 600}));
+  EXPECT_FLOAT_EQ(t[0].pos, 21.0f);
+  EXPECT_FLOAT_EQ(t[1].pos, 200.0f * 75.0f / 722.0f + 21.0f);
+}
+
+TEST(PlotAxes, YAxisLabelsEveryTickAndUnitRangeUsesOneDecimal) {
+  bool small = true;
+  const std::vector<PlotTick> y = plot_y_ticks(0, 9, 4, &small);
+  EXPECT_EQ(labels(y), (std::vector<std::string>{"0", "2", "4", "6", "8"}));
+  EXPECT_FLOAT_EQ(y[0].pos, 84.0f); // value 0 at the bottom of the frame
+  EXPECT_EQ(grid(y), (std::vector<float>{2, 4, 6, 8}));
+
+  const std::vector<PlotTick> x = plot_x_ticks(0, 1, 4, &small);
+  EXPECT_EQ(labels(x), (std::vector<std::string>{"0.0", "0.2", "0.4", "0.6", "0.8"}));
+}
+
+TEST(PlotAxes, TicksNearTheEndLoseLabelThenGrid) {
+  bool small = true;
+  // Range 0 .. 103, step 20: the tick at 100 lies 2.9 % below the end: grid, no label.
+  std::vector<PlotTick> t = plot_x_ticks(0, 103, 5, &small);
+  ASSERT_EQ(t.back().value, 100.0f);
+  EXPECT_FALSE(t.back().label);
+  EXPECT_TRUE(t.back().grid);
+  // Range 0 .. 101: 1 % below the end: neither.
+  t = plot_x_ticks(0, 101, 5, &small);
+  EXPECT_FALSE(t.back().label);
+  EXPECT_FALSE(t.back().grid);
+  // The first tick sits at the start: label, no grid.
+  EXPECT_TRUE(t.front().label);
+  EXPECT_FALSE(t.front().grid);
+}
+
+TEST(PlotAxes, NegativeAndReversedRanges) {
+  bool small = true;
+  const std::vector<PlotTick> y = plot_y_ticks(4.5f, -3.5f, 4, &small);
+  EXPECT_EQ(labels(y), (std::vector<std::string>{"-2", "0", "2", "4"}));
+  EXPECT_FLOAT_EQ(plot_first_tick(3.1f, 2.0f), 4.0f);
+  EXPECT_FLOAT_EQ(plot_first_tick(-3.5f, 2.0f), -2.0f);
+}
+
+TEST(PlotAxes, EqualLimitsAreWidenedAndReported) {
+  bool small = false;
+  const std::vector<PlotTick> t = plot_x_ticks(5, 5, 4, &small);
+  EXPECT_TRUE(small);
+  ASSERT_FALSE(t.empty());
+  EXPECT_LE(t.size(), 6u);
+}
+
+TEST(PlotClip, SegmentsAgainstTheBox) {
+  struct Case {
+    float x0, y0, x1, y1;
+    bool drawn;
+    float cx0, cy0, cx1, cy1;
+  };
+  const Case cases[] = {
+      {1, 1, 9, 9, true, 1, 1, 9, 9},          // inside
+      {-5, 1, -1, 9, false, 0, 0, 0, 0},       // both left of xmin
+      {1, 12, 9, 14, false, 0, 0, 0, 0},       // both above ymax
+      {5, 5, 5, 15, true, 5, 5, 5, 10},        // vertical, ends on the top edge
+      {0, 0, 20, 20, true, 0, 0, 10, 10},      // leaves through the corner
+      {-10, 5, 20, 5, true, 0, 5, 10, 5},      // horizontal through both x edges
+      {2, 8, 6, 12, true, 2, 8, 4, 10},        // diagonal, cut on the top edge
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
+    float x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
+    ASSERT_EQ(plot_clip_segment(x0, y0, x1, y1, 0, 10, 0, 10), c.drawn);
+    if (c.drawn) {
+      EXPECT_FLOAT_EQ(x0, c.cx0);
+      EXPECT_FLOAT_EQ(y0, c.cy0);
+      EXPECT_FLOAT_EQ(x1, c.cx1);
+      EXPECT_FLOAT_EQ(y1, c.cy1);
+    }
+  }
+}
+
+TEST(StripChart, WindowOfFiveAfterOneAndAfterSevenPoints) {
+  StripChart chart;
+  chart.window = 5;
+  std::vector<float> xs;
+  float lo = 0, hi = 0;
+
+  strip_chart_x_range(chart.count, chart.window, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 0.0f);
+  EXPECT_FLOAT_EQ(hi, 6.5f);
+  strip_chart_add(chart, 1, xs);
+  EXPECT_EQ(chart.values, (std::vector<float>{1}));
+
+  for (int v = 2; v <= 6; ++v) {
+    strip_chart_add(chart, static_cast<float>(v), xs);
+  }
+  strip_chart_x_range(chart.count, chart.window, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 2.9f);
+  EXPECT_FLOAT_EQ(hi, 7.5f);
+  strip_chart_add(chart, 7, xs);
+  EXPECT_EQ(chart.values, (std::vector<float>{3, 4, 5, 6, 7}));
+  EXPECT_EQ(xs, (std::vector<float>{3, 4, 5, 6, 7}));
+  EXPECT_EQ(chart.count, 7);
+}
+
+TEST(StripChart, WithoutAWindowItKeepsEverything) {
+  StripChart chart;
+  std::vector<float> xs;
+  for (int v = 0; v < 20; ++v) {
+    strip_chart_add(chart, static_cast<float>(v), xs);
+  }
+  EXPECT_EQ(chart.values.size(), 20u);
+  EXPECT_EQ(xs.front(), 1.0f);
+  EXPECT_EQ(xs.back(), 20.0f);
+  float lo = 0, hi = 0;
+  strip_chart_x_range(chart.count, chart.window, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 0.0f);
+  EXPECT_FLOAT_EQ(hi, 21.5f);
+}
+
+} // namespace
