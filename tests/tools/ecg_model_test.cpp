@@ -1,6 +1,6 @@
 // ecg_model_test.cpp - the synthetic heart-signal model on its own: seeding,
 // value range, beat count per heart rate, the RR spectrum and the FFT.
-// The pipes and the protocol are tested in vorix_sim_test.cpp.
+// The pipes and the protocol are tested in run_vorix_sim_test.cpp.
 #include "ecg_model.h"
 
 #include <gtest/gtest.h>

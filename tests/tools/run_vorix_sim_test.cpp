@@ -1,4 +1,4 @@
-// vorix_sim_test.cpp - the vorix-sim program over real named pipes, with the
+// run_vorix_sim_test.cpp - the vorix-sim program over real named pipes, with the
 // test acting as the client: hand-shake, requests and answers, chunked
 // computations, abort, reconnection, the fault flags and the command line.
 // The signal model itself is tested in ecg_model_test.cpp.
