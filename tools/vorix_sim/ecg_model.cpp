@@ -186,9 +186,10 @@ std::vector<float> generate_ecg(const signal_param &p, std::uint64_t seed) {
   state s = {-1.0, 0.0, 0.0};
   double next_beat = 0.0;
   double beat_rr = 0.0;
-  std::vector<double> z(SIGNAL_SAMPLES);
+  std::vector<double> z;
+  z.reserve(SIGNAL_SAMPLES);
   for (int i = 0; i < SIGNAL_SAMPLES; ++i) {
-    z[i] = s.z;
+    z.push_back(s.z);
     for (int j = 0; j < INTEGRATION_STEPS_PER_SAMPLE; ++j) {
       const double t = static_cast<double>(i * INTEGRATION_STEPS_PER_SAMPLE + j) * h;
       // Each beat keeps the RR interval read at its start.
@@ -206,10 +207,11 @@ std::vector<float> generate_ecg(const signal_param &p, std::uint64_t seed) {
   const double w = TWO_PI * p.high_freq;
   const double wander_amp = BASELINE_WANDER_MV / std::sqrt(1.0 + w * w);
   const double wander_lag = std::atan(w);
-  std::vector<float> out(SIGNAL_SAMPLES);
-  for (int i = 0; i < SIGNAL_SAMPLES; ++i) {
+  std::vector<float> out;
+  out.reserve(z.size());
+  for (std::size_t i = 0; i < z.size(); ++i) {
     const double t = static_cast<double>(i) / SAMPLE_RATE_HZ;
-    out[i] = static_cast<float>(scale * z[i] + wander_amp * std::sin(w * t - wander_lag));
+    out.push_back(static_cast<float>(scale * z[i] + wander_amp * std::sin(w * t - wander_lag)));
   }
   return out;
 }
