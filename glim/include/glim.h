@@ -352,9 +352,148 @@ void Glim_ReDraw_Display(void);
 
 /* ---- Fonts -------------------------------------------------------------- */
 
+/* One glyph of an outline font. */
+typedef struct GlimGlyph {
+  const char *path; /* SVG path; may be empty */
+  char orientation; /* first character of the orientation attribute; unused */
+  char owns_path;   /* nonzero: path is a heap copy (read from a file) */
+  float advance;    /* horizontal advance in em units */
+} GlimGlyph;
+
+/* A built font. The stroke font has no glyph table (glyphs null) and every
+   character advances one unit; an outline font has last_char + 1 glyph
+   pointers, null where a code has no glyph. Never freed. */
+typedef struct GlimFont {
+  char *family; /* owned */
+  float weight;
+  float units_per_em;
+  float bbox[4]; /* x-min, y-min, x-max, y-max in em units */
+  float ascent;  /* em units above the text line */
+  float descent; /* em units below it, negative */
+  float x_height;
+  float underline_thickness;
+  float underline_position;
+  int32_t first_char;
+  int32_t last_char;
+  uint32_t list_base; /* GL display list of first_char; 0 while not built */
+  GlimGlyph **glyphs;
+} GlimFont;
+
+/* The shared fonts: the stroke font of form boxes, edit boxes and lists, and
+   the outline font of every other text. Both are built on first need. */
+extern GlimFont *Glim_Vect_Font;
+extern GlimFont *Glim_Default_Font;
+
+/* Stroke drawing state, set by Glim_Letter2Draw_Vector and read by
+   Glim_Draw_Vector. Glim_letter_orientation nonzero turns the glyph a
+   quarter turn counter-clockwise. */
+extern float Glim_letter_x0;
+extern float Glim_letter_h_scale;
+extern float Glim_letter_v_scale;
+extern float Glim_letter_slant;
+extern float Glim_letter_xpos, Glim_letter_ypos, Glim_letter_zpos;
+extern int32_t Glim_letter_orientation;
+
+/* The built-in outline font "VirIruzi", codes 32 to 126: glyph paths in
+   2000 units per em and advances in em units. */
+#define GLIM_SANS_GLYPH_COUNT 95
+extern const char *const Glim_SansFont_Paths[GLIM_SANS_GLYPH_COUNT];
+extern const float Glim_SansFont_x_adv[GLIM_SANS_GLYPH_COUNT];
+
+/* One stroke segment of the glyph grid (rows down, columns right); the
+   caller has opened GL_LINES. */
+void Glim_Draw_Vector(float row1, float col1, float row2, float col2);
+/* Emits the stroke segments of ch; unprintable characters draw "?". */
+void Glim_Letter2Draw_Vector(char ch, float x0, float h_size, float v_size, float slant, float xpos,
+                             float ypos, float zpos);
+/* These three need a current GL context. */
+GlimFont *Glim_CreateBasicVectorFont(void);
+GlimFont *Glim_CreateSansFont(int flag); /* flag 0: measured as monospaced */
+GlimFont *Glim_Build_Internal_Font(int kind, int flag); /* 0 stroke, 1 outline */
+/* Emits one glyph path as outline strips and filled triangles into the
+   display list being compiled; coordinates are divided by units_per_em. */
+void Glim_gl_from_SVG_path(GlimFont *font, const char *path);
+/* Handles the start of one element of an SVG font file. attributes is a
+   null-terminated list: "name=", value, "name=", value, ... */
+void Glim_Read_SVG_start(const char *element, const char *const *attributes, GlimFont *font);
+
+/* Growable buffers in 64-byte blocks; each returns the (possibly moved)
+   buffer and updates the length, in bytes or in floats. Free with free(). */
+void *glim_memspool(void *buffer, int *length, const void *source, int count);
+float *Glim_spool_3f(float *buffer, int *length, float x, float y, float z);
+float *Glim_spool_3fv(float *buffer, int *length, const float *xyz);
+
 /* ---- Text objects and string layout ------------------------------------ */
 
+/* A text label at x, y percent of the parent's box. */
+GlimObject *GlimMakeTextLabel(GlimObject *parent, const char *string, GlimColor color, float scale,
+                              float thickness, float x, float y);
+/* A one-line entry field of nchars characters; callback gets the text when
+   the user commits it. Returns the box panel. */
+GlimObject *GlimMakeTextFormBox(GlimObject *parent, const char *initial, int nchars,
+                                void (*callback)(char *text, void *param), void *param, float x,
+                                float y, float width, float height);
+/* A multi-line edit box of rows x cols characters. Returns the box panel. */
+GlimObject *GlimMakeTextEditBox(GlimObject *parent, const char *initial, int rows, int cols,
+                                float x, float y, float width, float height);
+
+void Glim_Modify_Text_Slant(GlimObject *obj, float slant);
+void Glim_Modify_Color(GlimObject *obj, GlimColor color);
+void Glim_Modify_Text_Color(GlimObject *obj, GlimColor color);
+void Glim_Modify_Text_Thickness(GlimObject *obj, float thickness);
+void Glim_Modify_Text_Scale(GlimObject *obj, float scale);
+void Glim_Modify_Text_Aspect(GlimObject *obj, float aspect);
+void Glim_Set_Text_Aspect(float aspect);
+void Glim_Modify_Text_Position(GlimObject *obj, float x, float y);
+void Glim_Set_Text_Editable(GlimObject *obj, int flag);
+void Glim_Modify_Text(GlimObject *obj, const char *string);
+void Glim_Modify_FormText_Aspect(GlimObject *formbox, float aspect);
+
+/* Copies the text into buffer, at most size bytes with the NUL. */
+void Glim_Get_Text(GlimObject *obj, char *buffer, int size);
+/* Size of string as obj would draw it, in window percent; length <= 0 means
+   the whole string. fit (may be null) is preset by the caller to the length
+   and comes back as the number of characters that fit the parent. */
+void Glim_Get_String_Size(GlimObject *obj, const char *string, int length, int *fit, float *width,
+                          float *height);
+void Glim_Get_Character_Size(GlimObject *obj, float *width, float *height);
+void Glim_Get_Text_Size(GlimObject *obj, float *width, float *height);
+
+void Glim_FitTextInPanel(GlimObject *obj);
+void Glim_center_text(GlimObject *obj);
+/* Puts a fitted title label on the frame of a movable window; returns it. */
+GlimObject *GlimSetWindowTitle(GlimObject *window, const char *title, GlimColor color);
+void Glim_Right_Justify_Formbox(GlimObject *formbox);
+void Glim_Center_Justify_Formbox(GlimObject *formbox);
+
+/* Drawing, with the current GL state (the renderer calls Glim_Draw_Text). */
+void Glim_Draw_Text(GlimObject *obj);
+void Glim_Draw_String(GlimObject *obj);
+
 /* ---- XY plot and strip chart -------------------------------------------- */
+
+/* A framed plot area with an x-axis title and a vertical y-axis title, in
+   the container at left, top, width, height (percent of the container).
+   Returns the plot (kind GLIM_KIND_PLOT) or null. */
+GlimObject *Glim_Plot_Init(GlimObject *container, const char *x_title, const char *y_title,
+                           float left, float top, float width, float height, GlimColor frame_color,
+                           GlimColor background);
+/* Replaces tick labels, grid lines and the data ranges. */
+void Glim_Plot_Set_Axes(GlimObject *plot, int x_intervals, int y_intervals, float xmin, float xmax,
+                        float ymin, float ymax, GlimColor label_color, GlimColor grid_color);
+/* Adds the points as one polyline, clipped to the axes' ranges. */
+void Glim_Plot_Data(GlimObject *plot, int count, const float *x, const float *y, GlimColor color);
+/* Sets the axes from the data (with 5 percent margins) and draws it. */
+void Glim_Plot_Data_AutoScaled(GlimObject *plot, int count, const float *x, const float *y,
+                               int x_intervals, int y_intervals, GlimColor data_color,
+                               GlimColor label_color, GlimColor grid_color);
+/* Makes the plot a strip chart showing the last `window` values added. */
+void Glim_StripChart_Init(GlimObject *plot, int window, float ymin, float ymax,
+                          GlimColor label_color, GlimColor grid_color, GlimColor data_color);
+/* Adds one value to a strip chart and redraws it. */
+void Glim_StripChart_AddPoint(GlimObject *plot, float value);
+/* Draws a text object turned a quarter turn counter-clockwise. */
+void Glim_Rotate_Text(GlimObject *text);
 
 #ifdef __cplusplus
 }

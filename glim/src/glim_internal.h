@@ -4,6 +4,8 @@
 
 #include "glim.h"
 
+#include <vector>
+
 namespace glim::detail {
 
 // ---- object tree ----
@@ -143,6 +145,28 @@ void snap_movie_frame();
 // Draws one text object (draw_kind 2) in GL at its place; called by the
 // renderer's tree walk with the object's clip already in force. text.cpp.
 void draw_text_object(GlimObject *obj);
+
+// One stroke of the stroke font, in grid rows (down) and columns (right).
+struct StrokeSegment {
+  float row1, col1, row2, col2;
+};
+// The strokes of a character code: blank and form feed have none, 33..126
+// their own, every other code (as a signed char) those of "?".
+// font_stroke.cpp.
+const std::vector<StrokeSegment> &stroke_glyph(int code);
+
+// The shared fonts. The records are made on first need without touching
+// GL, so text can be measured before a window exists; ensure_font_lists
+// compiles a font's display lists once a GL context is current.
+GlimFont *vector_font();  // Glim_Vect_Font, font_stroke.cpp
+GlimFont *default_font(); // Glim_Default_Font, font_outline.cpp
+void ensure_font_lists(GlimFont *font);
+void compile_stroke_lists(GlimFont *font); // font_stroke.cpp
+void compile_sans_lists(GlimFont *font);   // font_outline.cpp
+// Font record of the built-in outline font without display lists.
+GlimFont *make_sans_font_record(int flag);
+// The font a text object draws with: its own (aux) or the default font.
+GlimFont *text_font(const GlimObject *obj);
 
 // ---- plot ----
 

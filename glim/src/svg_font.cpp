@@ -1,0 +1,136 @@
+// svg_font.cpp - fills a font record from the start tags of an SVG font file
+// (font-face and glyph elements, already split into name and attributes).
+// No GL: building display lists for such a font is font_outline.cpp's.
+#include "glim_internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr float kDefaultUnitsPerEm = 2000.0f;
+constexpr int kMaxFontCode = 255;
+
+// The element's local name, after a namespace prefix if it has one.
+std::string_view local_name(const char *element) {
+  std::string_view name(element);
+  size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+float to_float(const char *s) { return s ? std::strtof(s, nullptr) : 0.0f; }
+
+char *copy_string(const char *s) { return strdup(s ? s : ""); }
+
+void read_font_face(const char *const *attrs, GlimFont *font) {
+  bool have_range = false;
+  for (const char *const *a = attrs; a && a[0] && a[1]; a += 2) {
+    std::string_view key(a[0]);
+    const char *value = a[1];
+    if (key == "font-family=") {
+      std::free(font->family);
+      font->family = copy_string(value);
+    } else if (key == "units-per-em=") {
+      font->units_per_em = to_float(value);
+    } else if (key == "font-weight=") {
+      font->weight = to_float(value);
+    } else if (key == "ascent=") {
+      font->ascent = to_float(value);
+    } else if (key == "descent=") {
+      font->descent = to_float(value);
+    } else if (key == "x-height=") {
+      font->x_height = to_float(value);
+    } else if (key == "underline-thickness=") {
+      font->underline_thickness = to_float(value);
+    } else if (key == "underline-position=") {
+      font->underline_position = to_float(value);
+    } else if (key == "bbox=") {
+      float b[4] = {0, 0, 0, 0};
+      if (std::sscanf(value, "%f %f %f %f", &b[0], &b[1], &b[2], &b[3]) == 4)
+        std::memcpy(font->bbox, b, sizeof b);
+    } else if (key == "unicode-range=") {
+      unsigned lo = 0, hi = 0;
+      if (std::sscanf(value, "U+%x-U+%x", &lo, &hi) == 2) {
+        font->last_char = hi > 0x7fffffffu ? 0x7fffffff : static_cast<int32_t>(hi);
+        have_range = true;
+      }
+    }
+  }
+  if (!(font->units_per_em > 0.0f))
+    font->units_per_em = kDefaultUnitsPerEm;
+  const float upm = font->units_per_em;
+  font->weight /= upm;
+  for (float &b : font->bbox)
+    b /= upm;
+  font->ascent /= upm;
+  font->descent /= upm;
+  font->x_height /= upm;
+  font->underline_thickness /= upm;
+  font->underline_position /= upm;
+  font->first_char = 0;
+  // Without a range the font may hold any byte code.
+  if (!have_range || font->last_char > kMaxFontCode || font->last_char < 0)
+    font->last_char = kMaxFontCode;
+  // A second font-face replaces the glyph table; the old glyphs stay alive
+  // because fonts are never freed.
+  font->glyphs =
+      static_cast<GlimGlyph **>(std::calloc(static_cast<size_t>(font->last_char) + 1, sizeof(GlimGlyph *)));
+}
+
+void free_glyph(GlimGlyph *g) {
+  if (g == nullptr)
+    return;
+  if (g->owns_path)
+    std::free(const_cast<char *>(g->path));
+  std::free(g);
+}
+
+void read_glyph(const char *const *attrs, GlimFont *font) {
+  const char *unicode = nullptr;
+  for (const char *const *a = attrs; a && a[0] && a[1]; a += 2)
+    if (std::strcmp(a[0], "unicode=") == 0)
+      unicode = a[1];
+  if (unicode == nullptr) {
+    std::printf("don't know what char to map unicode=\"%c\" to\n", ' ');
+    return;
+  }
+  size_t len = std::strlen(unicode);
+  if (len == 0 || (len > 1 && unicode[0] != '\\')) {
+    std::printf("unicode \"%s\" is unamerican\n", unicode);
+    return;
+  }
+  int code = static_cast<unsigned char>(unicode[0]);
+  if (font->glyphs == nullptr || code > font->last_char)
+    return;
+  auto *g = static_cast<GlimGlyph *>(std::calloc(1, sizeof(GlimGlyph)));
+  for (const char *const *a = attrs; a && a[0] && a[1]; a += 2) {
+    std::string_view key(a[0]);
+    if (key == "horiz-adv-x=") {
+      g->advance = to_float(a[1]) / font->units_per_em;
+    } else if (key == "orientation=") {
+      g->orientation = a[1][0];
+    } else if (key == "d=") {
+      if (g->owns_path)
+        std::free(const_cast<char *>(g->path));
+      g->path = copy_string(a[1]);
+      g->owns_path = 1;
+    }
+  }
+  free_glyph(font->glyphs[code]);
+  font->glyphs[code] = g;
+}
+
+} // namespace
+
+void Glim_Read_SVG_start(const char *element, const char *const *attributes, GlimFont *font) {
+  if (element == nullptr || font == nullptr)
+    return;
+  std::string_view name = local_name(element);
+  if (name == "font-face")
+    read_font_face(attributes, font);
+  else if (name == "glyph")
+    read_glyph(attributes, font);
+  // svg, metadata, defs, font, missing-glyph and anything else: nothing to do
+}
