@@ -182,7 +182,8 @@ private:
   bool read_input(steady::time_point now);
   void handle_frame(const std::uint8_t *frame, int len, steady::time_point now);
   void start_computation(steady::time_point now);
-  // Sends the next chunk or the final MSG_DONE; may end the session by a fault.
+  // Sends the next chunk, and MSG_DONE after the last; may end the session
+  // by a fault.
   bool send_next(steady::time_point now, session_end &end);
   bool send_chunk(int index);
   bool send(const message &msg);
@@ -455,17 +456,19 @@ bool server::send_next(steady::time_point now, session_end &end) {
   const fault_plan &f = opts_.faults;
   const int index = comp_.next_chunk;
   const int last_chunk = fires(f.extra_chunk) ? CHUNK_COUNT : CHUNK_COUNT - 1;
-  if (index <= last_chunk) {
-    if (!send_chunk(index)) {
-      return false;
-    }
-    ++comp_.next_chunk;
-    comp_.due = now + milliseconds(opts_.chunk_delay_ms);
-    if (index != 0 || !fires(f.early_done)) {
-      return true;
-    }
+  if (!send_chunk(index)) {
+    return false;
+  }
+  ++comp_.next_chunk;
+  comp_.due = now + milliseconds(opts_.chunk_delay_ms);
+  const bool early_done = index == 0 && fires(f.early_done);
+  if (index < last_chunk && !early_done) {
+    return true;
+  }
+  if (early_done) {
     log_line("fault: MSG_DONE right after the first chunk");
   }
+  // MSG_DONE follows the last chunk at once.
   message done{};
   done.type = MSG_DONE;
   if (!send(done)) {
