@@ -58,10 +58,15 @@ TEST(EndToEnd, VersionSignalAndRangeThenQuit) {
   std::this_thread::sleep_for(700ms); // the receiver drains stale bytes first
   c->write_stdin("g");
   ASSERT_TRUE(c->wait_for_err("INFO: vorix ver. ", 5s)) << c->err();
-  c->write_stdin("r");
-  ASSERT_TRUE(c->wait_for_err("DEBUG: Received signal data cid: 5 len: 82", 10s)) << c->err();
   c->write_stdin("b");
   ASSERT_TRUE(c->wait_for_err("INFO: Received signal 20 of the range 0--20", 60s)) << c->err();
+  c->write_stdin("r");
+  // The 22nd signal's last chunk.
+  for (int i = 0; i < 500 && count_of(c->err(), "cid: 5 len: 82\n") < 22; ++i) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(count_of(c->err(), "cid: 5 len: 82\n"), 22);
+  std::this_thread::sleep_for(200ms); // let MSG_DONE arrive, or quit aborts the computation
   c->write_stdin("q");
   EXPECT_EQ(c->wait(10s), 0);
 
