@@ -4,6 +4,7 @@
 
 #include "glim.h"
 
+#include <string>
 #include <vector>
 
 namespace glim::detail {
@@ -169,5 +170,52 @@ GlimFont *make_sans_font_record(int flag);
 GlimFont *text_font(const GlimObject *obj);
 
 // ---- plot ----
+// The plot's arithmetic, apart from the objects that show it.
+
+// The frame of the plot area, in percent of the plot panel.
+inline constexpr float kPlotLeft = 21.0f;
+inline constexpr float kPlotWidth = 75.0f;
+inline constexpr float kPlotTop = 5.0f;
+inline constexpr float kPlotHeight = 79.0f;
+
+// Tick step for a range split into about `intervals` parts: 1, 2 or 5 times
+// a power of ten.
+float plot_axis_step(float range, int intervals);
+// printf format of the tick labels for a step.
+const char *plot_tick_format(float step);
+// First tick at or near the start of an axis.
+float plot_first_tick(float min, float step);
+
+struct PlotTick {
+  float value;
+  float pos;       // percent of the plot panel: x for the x axis, y for the y axis
+  bool label;      // the tick gets a label
+  bool grid;       // the tick gets a grid line
+  std::string text;
+};
+// Ticks of the x axis (left to right) and the y axis (bottom to top). The
+// limits may come in either order; a range below 1e-9 is widened to 1e-9 and
+// *too_small is set.
+std::vector<PlotTick> plot_x_ticks(float xmin, float xmax, int intervals, bool *too_small);
+std::vector<PlotTick> plot_y_ticks(float ymin, float ymax, int intervals, bool *too_small);
+
+// Clips the segment p0-p1 against the box; false when nothing is to be drawn.
+bool plot_clip_segment(float &x0, float &y0, float &x1, float &y1, float xmin, float xmax,
+                       float ymin, float ymax);
+
+// A strip chart's memory: the last `window` values added (all when window < 1).
+struct StripChart {
+  int count = 0;
+  int window = 0;
+  float ymin = 0, ymax = 0;
+  std::vector<float> values;
+  GlimColor label_color{}, grid_color{}, data_color{};
+};
+// The x range a strip chart shows after `count` values.
+void strip_chart_x_range(int count, int window, float *lo, float *hi);
+// Adds one value; xs gets the x value of each shown value.
+void strip_chart_add(StripChart &chart, float value, std::vector<float> &xs);
+// Frees what a plot owns beyond its objects (its strip-chart record).
+void plot_release(GlimObject *plot);
 
 } // namespace glim::detail
