@@ -48,6 +48,7 @@ void free_record(GlimObject *obj) {
     glim::detail::unregister_hover_box(obj);
   }
   forget_object(obj);
+  glim::detail::plot_release(obj);
   std::free(obj->text);
   std::free(obj);
 }
