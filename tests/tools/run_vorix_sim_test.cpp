@@ -84,9 +84,9 @@ public:
       }
     }
   }
-  void close_write_end() {
-    ::close(wr_);
-    wr_ = -1;
+  void close_read_end() {
+    ::close(rd_);
+    rd_ = -1;
   }
 
   void send_bytes(const frame_bytes &bytes) {
@@ -359,6 +359,15 @@ TEST_F(VorixSim, WaitsForTheNextClientAndGreetsItAgain) {
       << "a new client starts from the default parameters; the seed counts on";
   EXPECT_TRUE(sim->running());
   EXPECT_EQ(testsupport::count_of(sim->err(), "client connected"), 2) << sim->err();
+}
+
+TEST_F(VorixSim, NoticesAnIdleClientThatClosedOnlyItsReadEnd) {
+  auto sim = start({"--once"});
+  ASSERT_TRUE(client.connect());
+  ASSERT_TRUE(client.read_until(MSG_STARTUP));
+  client.close_read_end(); // the write end stays open
+  EXPECT_EQ(sim->wait(ANSWER_TIMEOUT), 0) << sim->err();
+  EXPECT_NE(sim->err().find("vorix-sim: the client closed its read end"), std::string::npos);
 }
 
 TEST_F(VorixSim, ChunkFaultsFireOnTheGivenComputation) {
