@@ -45,9 +45,9 @@ std::vector<double> periodogram(const std::vector<double> &x) {
   for (std::size_t k = 0; k < n / 2; ++k) {
     std::complex<double> sum = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-      sum += (x[i] - mean) *
-             std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k * i % n) /
-                                 static_cast<double>(n));
+      sum +=
+          (x[i] - mean) * std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k * i % n) /
+                                              static_cast<double>(n));
     }
     power[k] = std::norm(sum);
   }
@@ -163,14 +163,14 @@ TEST(EcgModel, FftMatchesPlainDftAndInverts) {
 TEST(EcgModel, RejectsParametersOutsideLimits) {
   const double nan = std::nan("");
   const signal_param bad[] = {
-      {9.99, 0.1, 0.25, 0.5}, {200.01, 0.1, 0.25, 0.5}, {60, 0.09, 0.25, 0.5},
-      {60, 0.51, 0.25, 0.5},  {60, 0.1, 0.24, 0.5},     {60, 0.1, 1.01, 0.5},
-      {60, 0.1, 0.25, -0.01}, {60, 0.1, 0.25, 1.01},    {nan, 0.1, 0.25, 0.5},
+      {9.99, 0.1, 0.25, 0.5},    {200.01, 0.1, 0.25, 0.5}, {60, 0.09, 0.25, 0.5},
+      {60, 0.51, 0.25, 0.5},     {60, 0.1, 0.24, 0.5},     {60, 0.1, 1.01, 0.5},
+      {60, 0.1, 0.25, -0.01},    {60, 0.1, 0.25, 1.01},    {nan, 0.1, 0.25, 0.5},
       {60, 0.1, 0.25, INFINITY},
   };
   for (const signal_param &p : bad) {
-    EXPECT_FALSE(signal_param_valid(p)) << p.heart_rate_mean << " " << p.low_freq << " "
-                                        << p.high_freq << " " << p.freq_ratio;
+    EXPECT_FALSE(signal_param_valid(p))
+        << p.heart_rate_mean << " " << p.low_freq << " " << p.high_freq << " " << p.freq_ratio;
     EXPECT_TRUE(generate_ecg(p, 1).empty());
   }
   for (const signal_param &p : {signal_param{10, 0.1, 0.25, 0}, signal_param{200, 0.5, 1.0, 1}}) {

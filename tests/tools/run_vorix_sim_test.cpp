@@ -226,9 +226,9 @@ TEST_F(VorixSim, AnswersStartupVersionAndSetSignal) {
   std::optional<message> startup = client.read_message();
   ASSERT_TRUE(startup);
   ASSERT_EQ(startup->type, MSG_STARTUP);
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(startup->data.startup.message),
-                        STARTUP_TEXT_LEN),
-            "vorix-sim");
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char *>(startup->data.startup.message), STARTUP_TEXT_LEN),
+      "vorix-sim");
 
   client.send(make(MSG_GET_VERSION));
   std::optional<message> version = client.read_message();
@@ -243,11 +243,11 @@ TEST_F(VorixSim, AnswersStartupVersionAndSetSignal) {
     std::uint8_t answer;
   };
   const case_t cases[] = {
-      {{60.0, 0.1, 0.25, 0.5}, MSG_OK},         {{10.0, 0.5, 1.0, 0.0}, MSG_OK},
-      {{200.0, 0.1, 0.25, 1.0}, MSG_OK},        {{9.5, 0.1, 0.25, 0.5}, MSG_ERROR},
-      {{200.5, 0.1, 0.25, 0.5}, MSG_ERROR},     {{60.0, 0.05, 0.25, 0.5}, MSG_ERROR},
-      {{60.0, 0.1, 1.5, 0.5}, MSG_ERROR},       {{60.0, 0.1, 0.25, 1.5}, MSG_ERROR},
-      {{60.0, 0.1, 0.25, -0.1}, MSG_ERROR},     {{std::nan(""), 0.1, 0.25, 0.5}, MSG_ERROR},
+      {{60.0, 0.1, 0.25, 0.5}, MSG_OK},        {{10.0, 0.5, 1.0, 0.0}, MSG_OK},
+      {{200.0, 0.1, 0.25, 1.0}, MSG_OK},       {{9.5, 0.1, 0.25, 0.5}, MSG_ERROR},
+      {{200.5, 0.1, 0.25, 0.5}, MSG_ERROR},    {{60.0, 0.05, 0.25, 0.5}, MSG_ERROR},
+      {{60.0, 0.1, 1.5, 0.5}, MSG_ERROR},      {{60.0, 0.1, 0.25, 1.5}, MSG_ERROR},
+      {{60.0, 0.1, 0.25, -0.1}, MSG_ERROR},    {{std::nan(""), 0.1, 0.25, 0.5}, MSG_ERROR},
       {{60.0, 0.1, INFINITY, 0.5}, MSG_ERROR},
   };
   for (const case_t &c : cases) {
@@ -451,16 +451,17 @@ TEST_F(VorixSim, RestartFaultGreetsAgainAndCloseFaultExits) {
   client.send(make(MSG_COMPUTE));
   EXPECT_TRUE(receive_signal(client).done);
   EXPECT_EQ(sim->wait(ANSWER_TIMEOUT), 0) << sim->err();
-  EXPECT_NE(sim->err().find("fault: closed the output pipe after computation 2"), std::string::npos);
+  EXPECT_NE(sim->err().find("fault: closed the output pipe after computation 2"),
+            std::string::npos);
 }
 
 TEST(VorixSimCommandLine, HelpUnknownFlagsAndPaths) {
   Subprocess help({VORIX_SIM_BIN, "--help"});
   EXPECT_EQ(help.wait(), 0);
-  for (const char *flag : {"--in", "--out", "--seed", "--once", "--chunk-delay-ms", "--help",
-                           "--fault-wrong-cid", "--fault-bad-checksum", "--fault-pause-ms",
-                           "--fault-extra-chunk", "--fault-early-done", "--fault-close",
-                           "--fault-restart", "--fault-stray-bytes"}) {
+  for (const char *flag :
+       {"--in", "--out", "--seed", "--once", "--chunk-delay-ms", "--help", "--fault-wrong-cid",
+        "--fault-bad-checksum", "--fault-pause-ms", "--fault-extra-chunk", "--fault-early-done",
+        "--fault-close", "--fault-restart", "--fault-stray-bytes"}) {
     EXPECT_NE(help.out().find(flag), std::string::npos) << flag;
   }
 
@@ -487,7 +488,7 @@ TEST(VorixSimCommandLine, HelpUnknownFlagsAndPaths) {
     EXPECT_EQ(p.wait(), 2) << args[0];
     EXPECT_NE(p.err().find("vorix-sim: "), std::string::npos) << args[0];
   }
-  struct stat st {};
+  struct stat st = {};
   EXPECT_NE(::stat(fifo.c_str(), &st), 0) << "nothing is created when the other path is refused";
   ASSERT_EQ(::stat(plain.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));

@@ -44,9 +44,7 @@ constexpr double RR_MAX_S = 8.0;
 constexpr double SECONDS_PER_MINUTE = 60.0;
 
 // Uniform in [0, 1) from the top 53 bits: the same on every standard library.
-double uniform01(std::mt19937_64 &gen) {
-  return static_cast<double>(gen() >> 11) * 0x1.0p-53;
-}
+double uniform01(std::mt19937_64 &gen) { return static_cast<double>(gen() >> 11) * 0x1.0p-53; }
 
 double gaussian_peak(double f, double centre, double width) {
   const double d = f - centre;

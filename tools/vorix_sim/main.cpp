@@ -32,39 +32,38 @@ using namespace vorix_sim;
 constexpr int MAX_DELAY_MS = 60000;
 
 void print_usage() {
-  std::printf(
-      "Usage: vorix-sim [options]\n"
-      "A signal generator that speaks the vorix protocol on two named pipes and\n"
-      "computes synthetic heart signals (722 samples in mV at 128 Hz).\n"
-      "\n"
-      "Options:\n"
-      "  --in PATH               pipe to read requests from (default %s)\n"
-      "  --out PATH              pipe to write answers to (default %s)\n"
-      "                          Missing pipes are created; other files are refused.\n"
-      "  --seed N                seed of the first computation; computation k uses\n"
-      "                          N + k - 1 (default %llu)\n"
-      "  --once                  exit when the client goes away instead of waiting\n"
-      "                          for the next one\n"
-      "  --chunk-delay-ms N      pause between data chunks, 0 to %d (default %d)\n"
-      "  -h, --help              show this help and exit\n"
-      "\n"
-      "Faults for testing a client; each fires once, on computation N (from 1,\n"
-      "default 1). Chunk faults hit the chunk with cid %d.\n"
-      "  --fault-wrong-cid[=N]     send that chunk with a wrong cid (top bit flipped)\n"
-      "  --fault-bad-checksum[=N]  send that chunk with a wrong checksum byte\n"
-      "  --fault-pause-ms MS[@N]   pause MS ms (1 to %d) in the middle of that chunk\n"
-      "  --fault-extra-chunk[=N]   send one more chunk after the last, then MSG_DONE\n"
-      "  --fault-early-done[=N]    send MSG_DONE right after the first chunk\n"
-      "  --fault-close[=N]         after MSG_DONE close the output pipe and exit\n"
-      "  --fault-restart[=N]       after MSG_DONE close both pipes, wait a moment,\n"
-      "                            reopen them and send MSG_STARTUP again\n"
-      "  --fault-stray-bytes[=N]   on connection N write 4 garbage bytes before\n"
-      "                            MSG_STARTUP\n"
-      "\n"
-      "Exit status: 0 normal end, 1 pipe or system failure, 2 bad usage or a path\n"
-      "that is not a named pipe.\n",
-      DEFAULT_IN_PATH, DEFAULT_OUT_PATH, static_cast<unsigned long long>(DEFAULT_SEED),
-      MAX_DELAY_MS, DEFAULT_CHUNK_DELAY_MS, FAULT_CHUNK_ID, MAX_DELAY_MS);
+  std::printf("Usage: vorix-sim [options]\n"
+              "A signal generator that speaks the vorix protocol on two named pipes and\n"
+              "computes synthetic heart signals (722 samples in mV at 128 Hz).\n"
+              "\n"
+              "Options:\n"
+              "  --in PATH               pipe to read requests from (default %s)\n"
+              "  --out PATH              pipe to write answers to (default %s)\n"
+              "                          Missing pipes are created; other files are refused.\n"
+              "  --seed N                seed of the first computation; computation k uses\n"
+              "                          N + k - 1 (default %llu)\n"
+              "  --once                  exit when the client goes away instead of waiting\n"
+              "                          for the next one\n"
+              "  --chunk-delay-ms N      pause between data chunks, 0 to %d (default %d)\n"
+              "  -h, --help              show this help and exit\n"
+              "\n"
+              "Faults for testing a client; each fires once, on computation N (from 1,\n"
+              "default 1). Chunk faults hit the chunk with cid %d.\n"
+              "  --fault-wrong-cid[=N]     send that chunk with a wrong cid (top bit flipped)\n"
+              "  --fault-bad-checksum[=N]  send that chunk with a wrong checksum byte\n"
+              "  --fault-pause-ms MS[@N]   pause MS ms (1 to %d) in the middle of that chunk\n"
+              "  --fault-extra-chunk[=N]   send one more chunk after the last, then MSG_DONE\n"
+              "  --fault-early-done[=N]    send MSG_DONE right after the first chunk\n"
+              "  --fault-close[=N]         after MSG_DONE close the output pipe and exit\n"
+              "  --fault-restart[=N]       after MSG_DONE close both pipes, wait a moment,\n"
+              "                            reopen them and send MSG_STARTUP again\n"
+              "  --fault-stray-bytes[=N]   on connection N write 4 garbage bytes before\n"
+              "                            MSG_STARTUP\n"
+              "\n"
+              "Exit status: 0 normal end, 1 pipe or system failure, 2 bad usage or a path\n"
+              "that is not a named pipe.\n",
+              DEFAULT_IN_PATH, DEFAULT_OUT_PATH, static_cast<unsigned long long>(DEFAULT_SEED),
+              MAX_DELAY_MS, DEFAULT_CHUNK_DELAY_MS, FAULT_CHUNK_ID, MAX_DELAY_MS);
 }
 
 template <typename T> bool parse_number(std::string_view text, T min, T max, T &out) {

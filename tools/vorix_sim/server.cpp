@@ -44,7 +44,8 @@ constexpr mode_t FIFO_MODE = 0600;
 constexpr int CHUNK_COUNT = (SIGNAL_SAMPLES + CHUNK_SAMPLES - 1) / CHUNK_SAMPLES;
 
 __attribute__((format(printf, 1, 2))) void log_line(const char *fmt, ...) {
-  char text[512];
+  // Room for two paths of PATH_MAX and the words around them.
+  char text[8192];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(text, sizeof text, fmt, ap);
@@ -75,7 +76,7 @@ private:
 // Refuses a path that exists as anything but a named pipe; returns an exit
 // status.
 int check_not_other_file(const std::string &path) {
-  struct stat st {};
+  struct stat st = {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISFIFO(st.st_mode)) {
     log_line("'%s' exists and is not a named pipe; not touching it", path.c_str());
     return EXIT_STATUS_USAGE;
@@ -85,7 +86,7 @@ int check_not_other_file(const std::string &path) {
 
 // Makes path a named pipe if it is missing; returns an exit status.
 int ensure_fifo(const std::string &path) {
-  struct stat st {};
+  struct stat st = {};
   if (::stat(path.c_str(), &st) == 0) {
     if (!S_ISFIFO(st.st_mode)) {
       log_line("'%s' exists and is not a named pipe; not touching it", path.c_str());
@@ -216,9 +217,11 @@ int server::run() {
         return status;
       }
     }
-    struct stat in_st {}, out_st {};
-    if (::stat(opts_.in_path.c_str(), &in_st) == 0 && ::stat(opts_.out_path.c_str(), &out_st) == 0 &&
-        in_st.st_dev == out_st.st_dev && in_st.st_ino == out_st.st_ino) {
+    struct stat in_st = {};
+    struct stat out_st = {};
+    if (::stat(opts_.in_path.c_str(), &in_st) == 0 &&
+        ::stat(opts_.out_path.c_str(), &out_st) == 0 && in_st.st_dev == out_st.st_dev &&
+        in_st.st_ino == out_st.st_ino) {
       log_line("'%s' and '%s' are the same pipe; the input and the output must differ",
                opts_.in_path.c_str(), opts_.out_path.c_str());
       return EXIT_STATUS_USAGE;
@@ -272,7 +275,8 @@ bool server::open_pipes() {
     log_line("cannot open '%s' for writing: %s", opts_.out_path.c_str(), std::strerror(errno));
     return false;
   }
-  struct stat in_st {}, out_st {};
+  struct stat in_st = {};
+  struct stat out_st = {};
   if (::fstat(in_.get(), &in_st) != 0 || ::fstat(out_.get(), &out_st) != 0 ||
       !S_ISFIFO(in_st.st_mode) || !S_ISFIFO(out_st.st_mode)) {
     log_line("'%s' or '%s' is no longer a named pipe", opts_.in_path.c_str(),
