@@ -549,6 +549,8 @@ constexpr double kIdleUpgradeDelay = 0.8;
 constexpr double kFilterBudget = 0.5;
 constexpr double kFilterDrawBudget = 0.8;
 
+void draw_scene(bool full, bool with_outer_window);
+
 // Display lists of user-defined objects met during one walk, called after
 // everything else, the last one met first.
 std::vector<int> glim_tmp_callitems;
@@ -563,12 +565,15 @@ struct ClipRect {
 std::vector<ClipRect> clip_stack;
 
 void scissor_to(float l, float r, float t, float b) {
+  // Edges are rounded to whole pixels the way the drawn boxes' edges are.
   const float W = static_cast<float>(GlimWindowSizeX) * 0.01f;
   const float H = static_cast<float>(GlimWindowSizeY) * 0.01f;
-  const float w = std::max(0.0f, r - l);
-  const float h = std::max(0.0f, b - t);
-  glScissor(static_cast<GLint>(l * W), static_cast<GLint>((100.0f - b) * H),
-            static_cast<GLsizei>(w * W), static_cast<GLsizei>(h * H));
+  const auto px = [](float v) { return static_cast<GLint>(std::lround(v)); };
+  const GLint x0 = px(l * W);
+  const GLint y0 = px((100.0f - b) * H);
+  const GLint x1 = std::max(x0, px(r * W));
+  const GLint y1 = std::max(y0, px((100.0f - t) * H));
+  glScissor(x0, y0, x1 - x0, y1 - y0);
 }
 
 void scissor_to_stack_top() {
@@ -588,11 +593,11 @@ void report_draw_errors(int draw_kind) {
   }
 }
 
-void draw_object(GlimObject *obj, bool full) {
+void draw_object(GlimObject *obj, bool with_outer_window) {
   glPushMatrix();
   switch (obj->draw_kind) {
   case GLIM_DRAW_PANEL:
-    if (obj->subtype != GLIM_PANEL_INVISIBLE && (full || obj != GlimOuterWindow)) {
+    if (obj->subtype != GLIM_PANEL_INVISIBLE && (with_outer_window || obj != GlimOuterWindow)) {
       Glim_Draw_Panel(obj);
     }
     break;
@@ -701,9 +706,8 @@ void cpu_smoothing_filter() {
   GLint saved[6];
   for (int i = 0; i < 6; ++i) {
     glGetIntegerv(params[i], &saved[i]);
-    glPixelStorei(params[i], 0);
+    glPixelStorei(params[i], params[i] == GL_PACK_ALIGNMENT ? 1 : 0);
   }
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   const double t0 = glim_report_time();
   glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, glim_aapix.data());
   const double hint = glim_render_quality_hint;
@@ -752,8 +756,10 @@ void draw_accumulated(int level) {
     glPushMatrix();
     glTranslatef(jitter(row, i, false) * 100.0f / w, jitter(row, i, true) * 100.0f / h, 0);
     if (i == 0) {
+      // The compiled scene includes the outer window: the passes clear the
+      // buffer, and the window's own colour must show, not the clear colour.
       glNewList(glim_render_calllist, GL_COMPILE);
-      GlimDrawAll_scene(0);
+      draw_scene(false, true);
       glEndList();
     }
     glCallList(glim_render_calllist);
@@ -777,7 +783,11 @@ void draw_at_current_level(int full) {
 
 void glim_push_callitem(int list) { glim_tmp_callitems.push_back(list); }
 
-void GlimDrawAll_scene(int full) {
+void GlimDrawAll_scene(int full) { draw_scene(full != 0, full != 0); }
+
+namespace {
+
+void draw_scene(bool full, bool with_outer_window) {
   if (full) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
@@ -810,7 +820,7 @@ void GlimDrawAll_scene(int full) {
       own_scissor = true;
     }
     if (!o->invisible) {
-      draw_object(o, full != 0);
+      draw_object(o, with_outer_window);
     }
     if (own_scissor) {
       scissor_to_stack_top();
@@ -857,6 +867,8 @@ void GlimDrawAll_scene(int full) {
     Glim_swap_buffers();
   }
 }
+
+} // namespace
 
 void GlimDrawAll(int full) {
   const double t0 = glim_report_time();

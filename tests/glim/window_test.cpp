@@ -1,0 +1,165 @@
+// window_test.cpp - start-up and the window seen from outside: the toolkit's
+// options, messages and exit statuses, mapping on the first update, the
+// window manager's close request with and without a callback, and the
+// gallery's screenshot. Programs run as subprocesses under the test's X
+// server.
+#include "subprocess.h"
+#include "x_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Subprocess;
+
+// Window id printed by a program as "<prefix>0x...".
+unsigned long window_id(Subprocess &p, const std::string &prefix) {
+  if (!p.wait_for_out(prefix + "0x", 10s)) {
+    return 0;
+  }
+  const std::string out = p.out();
+  const auto pos = out.find(prefix + "0x") + prefix.size();
+  return std::strtoul(out.c_str() + pos, nullptr, 16);
+}
+
+struct OptionCase {
+  std::vector<std::string> args;
+  std::string expected;     // text the output must contain
+  bool starts_up;           // the window comes up ("size" printed)
+  std::string absent = {};  // text the output must not contain
+};
+
+TEST(Startup, PrintsBannerAndMapsWindowOnFirstUpdate) {
+  Subprocess p({GLIM_PROBE_BIN, "size"});
+  ASSERT_EQ(p.wait(), 0) << p.out();
+  const std::string out = p.out();
+  EXPECT_EQ(out.rfind("\nUsing GLIM - V0.96\n\n", 0), 0u) << out;
+  EXPECT_NE(out.find("mapped-before 0\nmapped-after 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("size 640 480\n"), std::string::npos) << out;
+}
+
+TEST(Startup, OptionsTakeEffectOrEndTheProcessWithTheirMessage) {
+  const OptionCase cases[] = {
+      {{"-windowsz_x", "800"}, " Setting windowsz_x to 800\n", true},
+      {{"-windowsz_y", "300", "-windowsz_x", "200"}, "size 200 300\n", true},
+      {{"-windowsz_x"}, "ERROR: Missing windowsz_x value.\n", false},
+      {{"-windowsz_y", "tall"}, "ERROR: Bad windowsz_y 'tall'.\n", false},
+      {{"-dz", "deep"}, "ERROR: Bad dz 'deep'.\n", false},
+      {{"-dz", "1.5"}, " Setting DZ to 1.5\n", true},
+      {{"-aspect_ratio"}, "ERROR: Missing Aspect Ratio value.\n", false},
+      {{"-glim_v", "3"}, " Setting verbosity to 3\n", true},
+      {{"-glim_v", "3x"}, "ERROR: Bad verbosity level '3x'.\n", false},
+      {{"-v", "3", "plain", "-unknown"}, "size 640 480\n", true, "verbosity"},
+      {{"-h"}, "\nGlim Option Summary:\n -v xx\t\t : Set verbosity. Default = 0.\n", true},
+      {{"-blend"}, " Setting BLEND\n", true},
+  };
+  for (const OptionCase &c : cases) {
+    std::vector<std::string> argv = {GLIM_PROBE_BIN, "size"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Subprocess p(argv);
+    EXPECT_EQ(p.wait(), 0);
+    const std::string out = p.out();
+    const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    EXPECT_NE(out.find(c.expected), std::string::npos) << what << ":\n" << out;
+    EXPECT_EQ(out.find("size ") != std::string::npos, c.starts_up) << what << ":\n" << out;
+    if (!c.absent.empty()) {
+      EXPECT_EQ(out.find(c.absent), std::string::npos) << what << ":\n" << out;
+    }
+  }
+}
+
+TEST(Startup, WindowSizeOptionOverridesOnlyItsOwnAxis) {
+  Subprocess p({GLIM_PROBE_BIN, "size", "-windowsz_x", "800"});
+  ASSERT_EQ(p.wait(), 0);
+  EXPECT_NE(p.out().find("size 800 480\n"), std::string::npos) << p.out();
+}
+
+TEST(Startup, NoDisplayEndsWithStatusZero) {
+  Subprocess p({GLIM_PROBE_BIN, "size"}, {"DISPLAY"});
+  EXPECT_EQ(p.wait(), 0);
+  const std::string out = p.out();
+  EXPECT_NE(out.find("Using GLIM - V0.96"), std::string::npos);
+  EXPECT_NE(out.find("Error: Could not open display.\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("size"), std::string::npos);
+}
+
+TEST(WindowManagerClose, WithoutCallbackEndsTheProcessWithStatusZero) {
+  Subprocess p({GLIM_PROBE_BIN, "close"});
+  const unsigned long win = window_id(p, "window ");
+  ASSERT_NE(win, 0u) << p.out();
+  testsupport::XConnection x;
+  ASSERT_TRUE(x.ok());
+  x.send_wm_delete(win);
+  EXPECT_EQ(p.wait(10s), 0);
+  EXPECT_EQ(p.out().find("still running"), std::string::npos) << p.out();
+  EXPECT_EQ(p.out().find("timeout"), std::string::npos) << p.out();
+}
+
+TEST(WindowManagerClose, WithCallbackCallsItWithItsParameterAndGoesOn) {
+  Subprocess p({GLIM_PROBE_BIN, "close", "callback"});
+  const unsigned long win = window_id(p, "window ");
+  ASSERT_NE(win, 0u) << p.out();
+  testsupport::XConnection x;
+  ASSERT_TRUE(x.ok());
+  x.send_wm_delete(win);
+  EXPECT_EQ(p.wait(10s), 0);
+  EXPECT_NE(p.out().find("kill callback 42\nstill running\n"), std::string::npos) << p.out();
+}
+
+TEST(Gallery, ShowsItsSceneAndClosesOnRequest) {
+  Subprocess p({GALLERY_BIN});
+  const unsigned long win = window_id(p, "gallery window ");
+  ASSERT_NE(win, 0u) << p.out();
+  testsupport::XConnection x;
+  ASSERT_TRUE(x.ok());
+
+  using testsupport::near;
+  using testsupport::rgb;
+  const testsupport::Rgb background = rgb(0.75f, 0.75f, 0.75f);
+  const testsupport::Rgb flat = rgb(0.3f, 0.5f, 0.8f);
+  testsupport::Snapshot shot;
+  // The main loop draws within its first passes; wait for the scene.
+  for (int i = 0; i < 100; ++i) {
+    shot = x.grab(win);
+    if (shot.width > 0 && near(shot.at_percent(17, 12), flat)) {
+      break;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_GT(shot.width, 0);
+  EXPECT_TRUE(shot.save_ppm(std::string(TEST_OUTPUT_DIR) + "/gallery.ppm"));
+
+  struct Probe {
+    const char *what;
+    float x, y;
+    testsupport::Rgb colour;
+  };
+  const Probe probes[] = {
+      {"outer window", 1, 1, background},
+      {"flat panel", 17, 12, flat},
+      {"raised panel face", 50, 12, rgb(0.8f, 0.5f, 0.3f)},
+      {"sunken panel face", 83, 12, rgb(0.4f, 0.7f, 0.4f)},
+      {"invisible container", 4, 28, background},
+      {"child of the container", 17, 41, rgb(0.9f, 0.8f, 0.3f)},
+      {"lines panel", 70, 28, rgb(0, 0, 0)},
+      {"disk centre", 2 + 45 * 0.25f, 60 + 36 * 0.5f, rgb(0.8f, 0.1f, 0.1f)},
+      {"movable window content", 60, 90, rgb(0.85f, 0.85f, 0.9f)},
+      {"movable window title", 60, 61, rgb(0.2f, 0.2f, 0.6f)},
+  };
+  for (const Probe &pr : probes) {
+    const testsupport::Rgb got = shot.at_percent(pr.x, pr.y);
+    EXPECT_TRUE(near(got, pr.colour)) << pr.what << ": " << testsupport::describe(got)
+                                      << " expected " << testsupport::describe(pr.colour);
+  }
+  x.send_wm_delete(win);
+  EXPECT_EQ(p.wait(10s), 0);
+}
+
+} // namespace
