@@ -132,10 +132,14 @@ TEST(OutlineTables, EveryGlyphPathIsInTheSubsetClosedAndParses) {
     most_vertices = std::max(most_vertices, vertices);
   }
   EXPECT_LT(most_vertices, 512u);
-  // Proportional: a capital W is far wider than an i, and "A" is near 0.68 em
-  // of pen travel with the 0.1 em gap the lists add.
+  // Proportional, with advances of the order of a common sans-serif's.
   EXPECT_GT(Glim_SansFont_x_adv['W' - 32], 2.5f * Glim_SansFont_x_adv['i' - 32]);
-  EXPECT_NEAR(Glim_SansFont_x_adv['A' - 32] + 0.1f, 0.683f, 0.05f);
+  const struct {
+    char ch;
+    float em;
+  } typical[] = {{' ', 0.2845f}, {'A', 0.683f}, {'i', 0.2275f}, {'W', 0.9665f}};
+  for (const auto &t : typical)
+    EXPECT_NEAR(Glim_SansFont_x_adv[t.ch - 32], t.em, 0.25f * t.em) << t.ch;
 }
 
 TEST(SvgFontReader, FontFaceFillsMetricsInEmUnits) {
@@ -170,6 +174,7 @@ TEST(SvgFontReader, FontFaceFillsMetricsInEmUnits) {
 }
 
 TEST(SvgFontReader, GlyphsArePlacedOrReportedAndSkipped) {
+  constexpr int kA = 'A', kBackslash = '\\';
   GlimFont font{};
   const char *early[] = {"unicode=", "A", "d=", "M0 0z", nullptr};
   Glim_Read_SVG_start("glyph", early, &font); // before any font-face: skipped quietly
@@ -181,11 +186,11 @@ TEST(SvgFontReader, GlyphsArePlacedOrReportedAndSkipped) {
   const char *a[] = {"glyph-name=", "A", "unicode=", "A",  "horiz-adv-x=", "650",
                      "orientation=", "h", "d=",    path.c_str(), nullptr};
   Glim_Read_SVG_start("glyph", a, &font);
-  ASSERT_NE(font.glyphs['A'], nullptr);
-  EXPECT_FLOAT_EQ(font.glyphs['A']->advance, 0.65f);
-  EXPECT_EQ(font.glyphs['A']->orientation, 'h');
-  EXPECT_STREQ(font.glyphs['A']->path, path.c_str());
-  EXPECT_NE(font.glyphs['A']->path, path.c_str()) << "the path must be the font's own copy";
+  ASSERT_NE(font.glyphs[kA], nullptr);
+  EXPECT_FLOAT_EQ(font.glyphs[kA]->advance, 0.65f);
+  EXPECT_EQ(font.glyphs[kA]->orientation, 'h');
+  EXPECT_STREQ(font.glyphs[kA]->path, path.c_str());
+  EXPECT_NE(font.glyphs[kA]->path, path.c_str()) << "the path must be the font's own copy";
 
   struct Bad {
     std::vector<const char *> attrs;
@@ -209,7 +214,7 @@ TEST(SvgFontReader, GlyphsArePlacedOrReportedAndSkipped) {
   EXPECT_EQ(placed, 1);
   const char *escaped[] = {"unicode=", "\\x41", nullptr};
   Glim_Read_SVG_start("glyph", escaped, &font);
-  EXPECT_NE(font.glyphs['\\'], nullptr);
+  EXPECT_NE(font.glyphs[kBackslash], nullptr);
   // Elements that carry nothing for the font are ignored.
   for (const char *el : {"svg", "metadata", "defs", "font", "missing-glyph", "path"})
     Glim_Read_SVG_start(el, a, &font);

@@ -25,10 +25,11 @@ constexpr int kUnitsPerEm = 2000;
 // between two off-curve points is exact, and so is the reflected control
 // point that a "t" relies on.
 constexpr long kSub = 2;
-// The toolkit's glyph lists put 0.1 em of pen space before every glyph; the
-// generator takes it back (shifting the outline left and shortening the
-// advance) so that text is spaced as the source font intends.
-constexpr double kPenGapEm = 0.1;
+// The toolkit's glyph lists put 0.1 em of pen space before every glyph. The
+// generator takes half of it back (shifting the outline left and shortening
+// the advance): the outline strips drawn around each glyph make small text
+// about a pixel bolder, and the other half keeps such letters apart.
+constexpr double kPenGapEm = 0.05;
 
 struct Pt {
   long x = 0; // half units
