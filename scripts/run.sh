@@ -46,13 +46,14 @@ log=$outdir/vessik.log
 : >"$log"
 
 # Saves the toolkit window (or the whole screen if it cannot be found) as PNG.
+# Its messages go to stderr: standard output is the client's keyboard.
 snapshot() {
   local png=$1
   if xwd -silent -name Glim 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng >"$png" 2>/dev/null &&
      [[ -s $png ]]; then
-    echo "run: window saved as $png"
+    echo "run: window saved as $png" >&2
   elif xwd -silent -root | xwdtopnm 2>/dev/null | pnmtopng >"$png"; then
-    echo "run: screen saved as $png"
+    echo "run: screen saved as $png" >&2
   fi
 }
 
@@ -66,7 +67,8 @@ await() {
   return 1
 }
 
-script() {
+# Plays the keys; everything it prints goes to the client as key presses.
+play_keys() {
   sleep 1
   printf g; await "INFO: vorix ver." 10 || true
   printf r; await "INFO: Request new signal" 10 || true
@@ -80,7 +82,7 @@ script() {
 
 echo "run: no terminal, playing a scripted session (log: $log)"
 set +e
-script | build/app/vessik "$pipe_out" "$pipe_in" 2> >(tee "$log" >&2)
+play_keys | build/app/vessik "$pipe_out" "$pipe_in" 2> >(tee "$log" >&2)
 status=${PIPESTATUS[1]}
 set -e
 wait $sim 2>/dev/null || true
