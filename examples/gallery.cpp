@@ -55,6 +55,57 @@ void add_movable_window() {
   Glim_Add_Line(content, GlimSetColor(0.6f, 0, 0.6f), 3.0f, 10, 50, 90, 50);
 }
 
+// ---- Text: both fonts, a rotated label, a form box and an edit box ----
+
+void on_form_entry(char *text, void *) { std::printf("form box: %s\n", text); }
+
+// The k-th child that was added to parent (0 = the first): a parent's list
+// holds its newest child first.
+GlimObject *added_child(GlimObject *parent, int k) {
+  int count = 0;
+  for (GlimObject *o = parent->children; o != nullptr; o = o->next) {
+    ++count;
+  }
+  GlimObject *o = parent->children;
+  for (int i = count - 1; o != nullptr && i > k; --i) {
+    o = o->next;
+  }
+  return o;
+}
+
+void add_text(GlimObject *outer) {
+  GlimObject *flat = added_child(outer, 0);
+  GlimObject *raised = added_child(outer, 1);
+  GlimObject *sunken = added_child(outer, 2);
+  GlimObject *frame = added_child(outer, 4);
+  GlimObject *white = added_child(outer, 6);
+  const GlimColor black = GlimSetColor(0, 0, 0);
+
+  // Labels use the outline font unless given another one, here the stroke font.
+  GlimMakeTextLabel(flat, "Outline font", GlimSetColor(1, 1, 1), 2.0f, 1.0f, 5, 6);
+  GlimObject *stroke = GlimMakeTextLabel(raised, "Stroke font", black, 1.5f, 1.0f, 5, 6);
+  stroke->aux = Glim_Build_Internal_Font(0, 0);
+
+  // A one-line entry field of 8 characters, its number set to the right,
+  // and a three-row edit box.
+  GlimObject *form = GlimMakeTextFormBox(sunken, "42.5", 8, on_form_entry, nullptr, 5, 62, 90, 30);
+  Glim_Right_Justify_Formbox(form);
+  GlimMakeTextEditBox(frame, "An edit box\nwith three\nrows of text", 3, 16, 8, 15, 84, 70);
+
+  GlimObject *rotated = GlimMakeTextLabel(white, "Rotated", black, 1.5f, 1.0f, 1, 95);
+  rotated->outline_style = 1; // drawn a quarter turn counter-clockwise
+
+  // The movable window's title goes on its frame, the parent of its content.
+  for (GlimObject *frame_of_window = outer->children; frame_of_window != nullptr;
+       frame_of_window = frame_of_window->next) {
+    for (GlimObject *c = frame_of_window->children; c != nullptr; c = c->next) {
+      if (c->kind == GLIM_KIND_WINDOW_CONTENT) {
+        GlimSetWindowTitle(c, "Notes", GlimSetColor(1, 1, 1));
+      }
+    }
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -65,6 +116,7 @@ int main(int argc, char **argv) {
   add_lines(outer);
   add_round_things(outer);
   add_movable_window();
+  add_text(outer);
   Glim_ReDraw_Display();
   std::printf("gallery window 0x%lx\n", Glimwin);
   std::fflush(stdout);
