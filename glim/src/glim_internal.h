@@ -169,6 +169,18 @@ GlimFont *make_sans_font_record(int flag);
 // The font a text object draws with: its own (aux) or the default font.
 GlimFont *text_font(const GlimObject *obj);
 
+// One stretch of a string that is drawn: `count` bytes from `start`, on the
+// given line (0 = the first). text.cpp.
+struct TextRun {
+  int line;
+  int start;
+  int count;
+};
+// The stretches a text shows with the first `offset` characters of every
+// line hidden, lines counted from 0 and the walk ending at line
+// first_row + rows (lines above first_row are included; the box clips them).
+std::vector<TextRun> text_runs(const char *text, int offset, int first_row, int rows);
+
 // ---- plot ----
 // The plot's arithmetic, apart from the objects that show it.
 

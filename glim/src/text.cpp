@@ -149,6 +149,27 @@ namespace glim::detail {
 
 void draw_text_object(GlimObject *obj) { Glim_Draw_Text(obj); }
 
+std::vector<TextRun> text_runs(const char *text, int offset, int first_row, int rows) {
+  std::vector<TextRun> runs;
+  if (text == nullptr)
+    return runs;
+  offset = std::max(0, offset);
+  const int last_line = first_row + rows;
+  int pos = 0;
+  for (int line = 0; line < last_line; ++line) {
+    int end = pos;
+    while (text[end] != '\0' && text[end] != '\n')
+      ++end;
+    const int start = std::min(pos + offset, end);
+    if (end > start)
+      runs.push_back({line, start, end - start});
+    if (text[end] != '\n')
+      break;
+    pos = end + 1;
+  }
+  return runs;
+}
+
 } // namespace glim::detail
 
 // ---- makers ---------------------------------------------------------------
@@ -465,33 +486,16 @@ void Glim_Draw_String(GlimObject *obj) {
   if (obj->slant != 0.0f)
     Glim_glShear(0.0f, 0.0f, -obj->slant, 0.0f, 0.0f, 0.0f);
 
-  const int offset = std::max(0, obj->text_offset);
-  auto skip_offset = [offset](const char *p) {
-    int k = 0;
-    while (k < offset && p[k] != '\0' && p[k] != '\n')
-      ++k;
-    return p + k;
-  };
   // Every byte selects one of the font's own lists (both fonts have one for
   // each of the 256 byte values).
   glListBase(font->list_base - static_cast<GLuint>(font->first_char));
-  const char *p = skip_offset(obj->text);
-  const int last_line = obj->first_row + obj->rows;
-  for (int line = 0; line < last_line;) {
-    const char *end = std::strchr(p, '\n');
-    if (end == nullptr)
-      end = p + std::strlen(p);
-    if (end > p) {
-      glPushMatrix();
-      glPolygonOffset(0.0f, static_cast<float>(line));
-      glCallLists(static_cast<GLsizei>(end - p), GL_UNSIGNED_BYTE, p);
-      glPopMatrix();
-    }
-    if (*end != '\n')
-      break;
-    ++line;
-    glTranslatef(0.0f, -line_step, 0.0f);
-    p = skip_offset(end + 1);
+  for (const auto &run :
+       glim::detail::text_runs(obj->text, obj->text_offset, obj->first_row, obj->rows)) {
+    glPushMatrix();
+    glTranslatef(0.0f, -line_step * static_cast<float>(run.line), 0.0f);
+    glPolygonOffset(0.0f, static_cast<float>(run.line));
+    glCallLists(run.count, GL_UNSIGNED_BYTE, obj->text + run.start);
+    glPopMatrix();
   }
   Glim_letter_orientation = 0;
 }

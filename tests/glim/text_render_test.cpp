@@ -360,6 +360,18 @@ TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
   // The form box's text is cut at the box's right edge; its text is inside.
   EXPECT_GT(box_ink(form->xleft, form->xright, form->ytop, form->ybottom), 0);
   EXPECT_EQ(box_ink(form->xright + 0.5f, edit->xleft - 0.5f, form->ytop + 0.5f, form->ybottom - 0.5f), 0);
+  // The edit box shows its three lines one row pitch apart.
+  GlimObject *et = edit->children;
+  const float pitch = (edit->ybottom - edit->ytop) / 3.5f;
+  for (int k = 0; k < 3; ++k) {
+    const float top = et->ytop + k * pitch;
+    EXPECT_GT(box_ink(edit->xleft + 2, edit->xright - 2, top, top + 0.6f * pitch), 0) << "row " << k;
+    if (k < 2) { // the last gap runs into the box's border
+      EXPECT_EQ(box_ink(edit->xleft + 2, edit->xright - 2, top + 0.7f * pitch, top + 0.95f * pitch),
+                0)
+          << "between rows " << k << " and " << k + 1;
+    }
+  }
   // The rotated label runs upward from its anchor, its lines hanging to the
   // right of it: the measured width becomes height and the height width.
   Glim_Get_Text_Size(rot, &tw, &th);

@@ -1,6 +1,7 @@
 // text_test.cpp - text objects without a display: makers, changers,
 // measuring with both fonts and their fall-backs, reading text back,
 // fitting, centring, window titles and form-box justification.
+#include "glim_internal.h"
 #include "tree_fixture.h"
 
 #include <gtest/gtest.h>
@@ -297,4 +298,39 @@ TEST_F(Text, FitCentreAndTitleSizeTextToTheirParent) {
   Glim_Get_Text_Size(short_title, &w, &h);
   EXPECT_NEAR(w, 1.425f * 0.5f * 1.25f, 1e-3f);
   EXPECT_NEAR(short_title->xleft, frame->xleft + 0.05f * fw, kTol);
+}
+
+TEST(TextRuns, HideTheOffsetOnEveryLineAndStopAfterTheLastRow) {
+  using glim::detail::TextRun;
+  struct Case {
+    const char *text;
+    int offset, first_row, rows;
+    std::vector<TextRun> runs;
+  } cases[] = {
+      {"", 0, 0, 1, {}},
+      {"hello", 0, 0, 1, {{0, 0, 5}}},
+      {"hello", 2, 0, 1, {{0, 2, 3}}},
+      {"hello", 9, 0, 1, {}},
+      // only newlines: nothing drawn, though the lines are walked
+      {"\n\n\n", 0, 0, 5, {}},
+      {"\n\nab", 0, 0, 5, {{2, 2, 2}}},
+      // a line shorter than the offset shows nothing; the next line is reached
+      {"ab\ncdef", 3, 0, 2, {{1, 6, 1}}},
+      // one row shows only the first line of a label
+      {"one\ntwo", 0, 0, 1, {{0, 0, 3}}},
+      // scrolled down: lines above first_row are still emitted (clipped later)
+      {"a\nb\nc\nd", 0, 1, 2, {{0, 0, 1}, {1, 2, 1}, {2, 4, 1}}},
+      {"a\n\nc", 0, 0, 3, {{0, 0, 1}, {2, 3, 1}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "' offset " + std::to_string(c.offset));
+    auto runs = glim::detail::text_runs(c.text, c.offset, c.first_row, c.rows);
+    ASSERT_EQ(runs.size(), c.runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].line, c.runs[i].line);
+      EXPECT_EQ(runs[i].start, c.runs[i].start);
+      EXPECT_EQ(runs[i].count, c.runs[i].count);
+    }
+  }
+  EXPECT_TRUE(glim::detail::text_runs(nullptr, 0, 0, 1).empty());
 }
