@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "glim_internal.h"
+#include "x_server.h"
 #include "x_window.h"
 
 #include <GL/gl.h>
@@ -28,6 +29,10 @@ class Scene : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     if (GlimOuterWindow == nullptr) {
+      // A server of our own: no other test's window can cover ours.
+      static testsupport::PrivateXServer server;
+      ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+      server.use();
       // Ask for an accumulation buffer too, so that full-scene antialiasing
       // can be tested: in place of the list's terminating None.
       constexpr int kGlxAccumRedSize = 14;

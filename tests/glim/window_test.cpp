@@ -4,6 +4,7 @@
 // gallery's screenshot. Programs run as subprocesses under the test's X
 // server.
 #include "subprocess.h"
+#include "x_server.h"
 #include "x_window.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,11 @@ TEST(WindowManagerClose, WithCallbackCallsItWithItsParameterAndGoesOn) {
 }
 
 TEST(Gallery, ShowsItsSceneAndClosesOnRequest) {
-  Subprocess p({GALLERY_BIN});
+  // Its own server: no other test's window can cover the gallery's.
+  testsupport::PrivateXServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  server.use();
+  Subprocess p({GALLERY_BIN}, {"DISPLAY=" + server.display()});
   const unsigned long win = window_id(p, "gallery window ");
   ASSERT_NE(win, 0u) << p.out();
   testsupport::XConnection x;

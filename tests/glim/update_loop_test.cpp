@@ -1,0 +1,233 @@
+// update_loop_test.cpp - the toolkit's pump: timers, the text throb, the
+// event list (no display), and redraw pacing, resize handling and the idle
+// quality upgrade against a real window.
+#include <gtest/gtest.h>
+
+#include "glim_internal.h"
+#include "x_window.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<int> fired;
+
+TEST(Timers, OneShotTimersRunOnceInDueOrder) {
+  fired.clear();
+  auto note = [](void *user) { fired.push_back(*static_cast<int *>(user)); };
+  static int two = 2, one = 1, three = 3;
+  const int a = Glim_Set_Timer(note, &two, 0.2);
+  const int b = Glim_Set_Timer(note, &one, 0.1);
+  Glim_Set_Timer(note, &three, 0.3);
+  EXPECT_EQ(b, a + 1);
+  glim_check_timer();
+  EXPECT_TRUE(fired.empty()) << "nothing is due yet";
+  std::this_thread::sleep_for(350ms);
+  glim_check_timer();
+  glim_check_timer();
+  EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
+}
+
+void note_remaining(void *user, int remaining) {
+  static_cast<std::vector<int> *>(user)->push_back(remaining);
+}
+
+TEST(Timers, RepeatingTimerCountsDownItsRepeats) {
+  std::vector<int> calls;
+  glim_set_timer(note_remaining, &calls, 0.001, 2);
+  std::this_thread::sleep_for(20ms);
+  glim_timers_do(); // all three are overdue: they run in this one call
+  glim_timers_do();
+  EXPECT_EQ(calls, (std::vector<int>{2, 1, 0}));
+}
+
+TEST(Timers, ForeverTimerRunsUntilCancelled) {
+  std::vector<int> calls;
+  GlimTimer *t = glim_set_timer(note_remaining, &calls, 0.002, -1);
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(5ms);
+    glim_timers_do();
+  }
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front(), -1);
+  glim_cancel_timer(t);
+  const auto seen = calls.size();
+  std::this_thread::sleep_for(10ms);
+  glim_timers_do();
+  EXPECT_EQ(calls.size(), seen);
+}
+
+TEST(Timers, ZeroIntervalForeverTimerRunsOncePerCall) {
+  std::vector<int> calls;
+  GlimTimer *t = glim_set_timer(note_remaining, &calls, 0.0, -1);
+  glim_timers_do();
+  glim_timers_do();
+  EXPECT_EQ(calls.size(), 2u);
+  glim_cancel_timer(t);
+}
+
+TEST(Timers, EqualDueTimesRunInQueueingOrder) {
+  std::vector<int> order;
+  struct Tag {
+    std::vector<int> *order;
+    int id;
+  };
+  auto record = [](void *user, int) {
+    auto *tag = static_cast<Tag *>(user);
+    tag->order->push_back(tag->id);
+  };
+  Tag tags[3] = {{&order, 1}, {&order, 2}, {&order, 3}};
+  const double due[3] = {100.0, 50.0, 100.0}; // long past, on the epoch clock
+  for (int i = 0; i < 3; ++i) {
+    auto *t = static_cast<GlimTimer *>(std::calloc(1, sizeof(GlimTimer)));
+    t->due = due[i];
+    t->callback = record;
+    t->user = &tags[i];
+    glim_queue_timer(t);
+  }
+  glim_timers_do();
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));
+}
+
+TEST(TextThrob, AlphaPulsesThroughItsNineteenStepCycle) {
+  GlimObject text{};
+  text.color[3] = 1.0f;
+  const float want[19] = {0.9f,  0.8f,  0.7f,  0.6f,  0.5f,  0.4f,  0.3f,  0.2f,  0.1f, 0.15f,
+                          0.25f, 0.35f, 0.45f, 0.55f, 0.65f, 0.75f, 0.85f, 0.95f, 1.0f};
+  for (int i = 0; i < 19; ++i) {
+    glim_text_throb_func(&text, 5);
+    EXPECT_NEAR(text.color[3], want[i], 1e-4) << "step " << i;
+  }
+  text.color[3] = 0.37f; // off the cycle: back to it at 0.9
+  glim_text_throb_func(&text, 5);
+  EXPECT_FLOAT_EQ(text.color[3], 0.9f);
+  glim_text_throb_func(&text, 0); // the last call leaves it opaque
+  EXPECT_FLOAT_EQ(text.color[3], 1.0f);
+}
+
+TEST(EventList, ItemsComeOutInOrderAndAreRecycled) {
+  GlimEventItem *a = glim_push_event();
+  GlimEventItem *b = glim_push_event();
+  a->payload[0] = 'a';
+  b->payload[0] = 'b';
+  GlimEventItem *first = glim_pop_event();
+  EXPECT_EQ(first, a);
+  EXPECT_EQ(first->payload[0], 'a') << "readable until the next push";
+  EXPECT_EQ(glim_push_event(), a) << "the popped item is reused";
+  EXPECT_EQ(glim_pop_event(), b);
+  EXPECT_EQ(glim_pop_event(), a);
+  EXPECT_EQ(glim_pop_event(), nullptr) << "an empty list gives nothing";
+}
+
+class Pump : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    if (GlimOuterWindow == nullptr) {
+      GlimInitWindow(640, 480, 0, nullptr);
+    }
+  }
+  void SetUp() override {
+    ASSERT_TRUE(x_.ok());
+    // Map, then take every pending event (Expose, ConfigureNotify).
+    for (int i = 0; i < 100 && !(Glim_windowmapped_state && x_.viewable(Glimwin)); ++i) {
+      GlimUpdateCheck();
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(x_.viewable(Glimwin));
+    settle();
+  }
+  // Handles pending events and lets any requested redraw happen.
+  void settle() {
+    XSync(Glimdpy, False);
+    Glim_Force_Redraw();
+    GlimUpdateCheck();
+    Glim_Display_Changed = 0;
+  }
+  testsupport::XConnection x_;
+};
+
+TEST_F(Pump, RequestsMergeIntoOneRedrawSpacedATenthApart) {
+  Glim_ReDraw_Display();
+  Glim_ReDraw_Display();
+  Glim_ReDraw_Display();
+  EXPECT_EQ(Glim_Display_Changed, 12);
+  Glim_Force_Redraw();
+  GlimUpdateCheck();
+  EXPECT_EQ(Glim_Display_Changed, 0);
+  EXPECT_GT(GLIM_FRAME_PERIOD, 0.0);
+  const double drawn_at = glim_last_redraw_time;
+
+  Glim_ReDraw_Display();
+  GlimUpdateCheck(); // within 0.1 s of the last redraw: held back
+  EXPECT_EQ(Glim_Display_Changed, 4);
+  EXPECT_EQ(glim_last_redraw_time, drawn_at);
+  Glim_Force_Redraw();
+  GlimUpdateCheck();
+  EXPECT_EQ(Glim_Display_Changed, 0);
+  EXPECT_GT(glim_last_redraw_time, drawn_at);
+}
+
+TEST_F(Pump, DisplayFunctDrawsUnaskedAfterFiveHundredSkips) {
+  Glim_Display_Changed = 0;
+  Glim_nondraws = 0;
+  for (int i = 0; i < 501; ++i) {
+    GlimDisplayFunct();
+  }
+  EXPECT_EQ(Glim_nondraws, 501);
+  GlimDisplayFunct();
+  EXPECT_EQ(Glim_nondraws, 0);
+}
+
+TEST_F(Pump, ResizeKeepsAtLeastTwoPixelsAndShrinkingReopensQuality) {
+  auto resize_to = [this](int w, int h) {
+    x_.resize(Glimwin, w, h);
+    for (int i = 0; i < 100; ++i) {
+      GlimUpdateCheck();
+      if (GlimWindowSizeX == std::max(w, 2) && GlimWindowSizeY == std::max(h, 2)) {
+        return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  };
+  glim_highest_qual_tried = 3;
+  ASSERT_TRUE(resize_to(700, 500));
+  EXPECT_EQ(glim_highest_qual_tried, 3) << "growing keeps the quality history";
+  ASSERT_TRUE(resize_to(1, 1));
+  EXPECT_EQ(GlimWindowSizeX, 2);
+  EXPECT_EQ(GlimWindowSizeY, 2);
+  EXPECT_EQ(glim_highest_qual_tried, 0) << "shrinking lets quality climb again";
+  ASSERT_TRUE(resize_to(640, 480));
+}
+
+TEST_F(Pump, IdleWindowIsDrawnOnceOneLevelBetter) {
+  glim_render_qual_level = 0;
+  glim_last_render_quality = 0;
+  allow_cpu_antialiasing = 1;
+  glim_last_redraw_time = glim_report_time() - 1.0; // idle for a second
+  GlimUpdateCheck();
+  EXPECT_EQ(glim_last_render_quality, 1);
+  EXPECT_EQ(glim_render_qual_level, 0) << "the level itself is left alone";
+  EXPECT_EQ(glim_suspend_quality_adjustments, 0);
+
+  const double upgraded_at = glim_last_redraw_time;
+  glim_last_redraw_time = glim_report_time() - 1.0;
+  const double idle_since = glim_last_redraw_time;
+  GlimUpdateCheck();
+  EXPECT_EQ(glim_last_redraw_time, idle_since) << "once per change of the scene";
+  EXPECT_GT(upgraded_at, 0.0);
+
+  glim_deactivate_cpu_antialiasing();
+  glim_last_render_quality = 0;
+  GlimUpdateCheck();
+  EXPECT_EQ(glim_last_render_quality, 0) << "no upgrade once antialiasing is off";
+}
+
+} // namespace
