@@ -168,6 +168,11 @@ void compile_sans_lists(GlimFont *font);   // font_outline.cpp
 GlimFont *make_sans_font_record(int flag);
 // The font a text object draws with: its own (aux) or the default font.
 GlimFont *text_font(const GlimObject *obj);
+// Frees what a font record owns (family, glyph records, owned paths, the
+// glyph table) and clears those fields; not the record itself, and not its
+// display lists. For fonts made outside the toolkit's shared ones.
+// svg_font.cpp.
+void release_font(GlimFont *font);
 
 // One stretch of a string that is drawn: `count` bytes from `start`, on the
 // given line (0 = the first). text.cpp.

@@ -24,7 +24,11 @@ float to_float(const char *s) { return s ? std::strtof(s, nullptr) : 0.0f; }
 
 char *copy_string(const char *s) { return strdup(s ? s : ""); }
 
+void free_glyph(GlimGlyph *g);
+
 void read_font_face(const char *const *attrs, GlimFont *font) {
+  GlimGlyph **old_glyphs = font->glyphs;
+  const int old_last = font->last_char;
   bool have_range = false;
   for (const char *const *a = attrs; a && a[0] && a[1]; a += 2) {
     std::string_view key(a[0]);
@@ -73,10 +77,14 @@ void read_font_face(const char *const *attrs, GlimFont *font) {
   // Without a range the font may hold any byte code.
   if (!have_range || font->last_char > kMaxFontCode || font->last_char < 0)
     font->last_char = kMaxFontCode;
-  // A second font-face replaces the glyph table; the old glyphs stay alive
-  // because fonts are never freed.
-  font->glyphs =
-      static_cast<GlimGlyph **>(std::calloc(static_cast<size_t>(font->last_char) + 1, sizeof(GlimGlyph *)));
+  font->glyphs = static_cast<GlimGlyph **>(
+      std::calloc(static_cast<size_t>(font->last_char) + 1, sizeof(GlimGlyph *)));
+  // A second font-face starts the glyph table afresh.
+  if (old_glyphs != nullptr) {
+    for (int i = 0; i <= old_last; ++i)
+      free_glyph(old_glyphs[i]);
+    std::free(old_glyphs);
+  }
 }
 
 void free_glyph(GlimGlyph *g) {
@@ -123,6 +131,22 @@ void read_glyph(const char *const *attrs, GlimFont *font) {
 }
 
 } // namespace
+
+namespace glim::detail {
+
+void release_font(GlimFont *font) {
+  if (font == nullptr)
+    return;
+  if (font->glyphs != nullptr)
+    for (int i = 0; i <= font->last_char; ++i)
+      free_glyph(font->glyphs[i]);
+  std::free(font->glyphs);
+  font->glyphs = nullptr;
+  std::free(font->family);
+  font->family = nullptr;
+}
+
+} // namespace glim::detail
 
 void Glim_Read_SVG_start(const char *element, const char *const *attributes, GlimFont *font) {
   if (element == nullptr || font == nullptr)

@@ -170,6 +170,7 @@ TEST(SvgFontReader, FontFaceFillsMetricsInEmUnits) {
     ASSERT_NE(font.glyphs, nullptr);
     for (int i = 0; i <= font.last_char; ++i)
       EXPECT_EQ(font.glyphs[i], nullptr);
+    glim::detail::release_font(&font);
   }
 }
 
@@ -219,6 +220,10 @@ TEST(SvgFontReader, GlyphsArePlacedOrReportedAndSkipped) {
   for (const char *el : {"svg", "metadata", "defs", "font", "missing-glyph", "path"})
     Glim_Read_SVG_start(el, a, &font);
   EXPECT_EQ(font.units_per_em, 1000.0f);
+  // A second font-face starts an empty glyph table.
+  Glim_Read_SVG_start("font-face", face, &font);
+  EXPECT_EQ(font.glyphs[kA], nullptr);
+  glim::detail::release_font(&font);
 }
 
 TEST(VertexSpool, AppendsThroughManyGrowthStepsWithoutLosingData) {
