@@ -76,6 +76,7 @@ void on_done(control_state *cs, shared_data *sd) {
   }
   cs->plot_min = min - PLOT_MARGIN;
   cs->plot_max = max + PLOT_MARGIN;
+  std::fprintf(stderr, "DEBUG: Plot y range %f .. %f\n", cs->plot_min, cs->plot_max);
   plot_signal(cs);
 
   if (cs->receive_signal_range) {

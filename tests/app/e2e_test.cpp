@@ -1,5 +1,6 @@
 // vessik and vorix-sim end to end over real named pipes, keys from a pipe or
 // a pseudo-terminal: the log lines, the exit status and the terminal mode.
+#include "session.h"
 #include "subprocess.h"
 
 #include <chrono>
@@ -16,40 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::count_of;
+using testsupport::Session;
 using testsupport::Subprocess;
 using testsupport::TempDir;
-
-bool is_fifo(const std::string &path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
-
-// A generator and its two pipes in a scratch directory whose name has a
-// blank and a quote in it.
-class Session {
-public:
-  explicit Session(std::vector<std::string> sim_flags = {}) {
-    in_ = dir_.file("vorix 'in'");
-    out_ = dir_.file("vorix 'out'");
-    std::vector<std::string> argv = {VORIX_SIM_BIN, "--in", in_, "--out", out_, "--seed", "7",
-                                     "--once"};
-    argv.insert(argv.end(), sim_flags.begin(), sim_flags.end());
-    sim_ = std::make_unique<Subprocess>(argv);
-    for (int i = 0; i < 200 && !(is_fifo(in_) && is_fifo(out_)); ++i) {
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-  std::unique_ptr<Subprocess> client(int stdin_fd = -1) {
-    return std::make_unique<Subprocess>(std::vector<std::string>{VESSIK_BIN, out_, in_},
-                                        std::vector<std::string>{}, stdin_fd);
-  }
-  Subprocess &sim() { return *sim_; }
-
-private:
-  TempDir dir_;
-  std::string in_, out_;
-  std::unique_ptr<Subprocess> sim_;
-};
 
 TEST(EndToEnd, VersionSignalAndRangeThenQuit) {
   Session s;
