@@ -288,6 +288,25 @@ TEST_F(Scene, WindowLevelFollowsTheDeepestObjectDrawn) {
   EXPECT_FLOAT_EQ(Glim_window_level, 240);
 }
 
+TEST_F(Scene, SingleObjectUpdateRedrawsOnlyThatObject) {
+  GlimObject *p = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(1, 0, 0), 10, 10, 20, 20);
+  GlimObject *q = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 1), 50, 10, 20, 20);
+  draw();
+  Glim_Set_Panel_Color(p, GlimSetColor(0, 1, 0));
+  Glim_Set_Panel_Color(q, GlimSetColor(1, 1, 0));
+  glim_update_draw_object(p);
+  const auto s = grab();
+  EXPECT_COLOUR(s, 20, 20, rgb(0, 1, 0));
+  EXPECT_COLOUR(s, 60, 20, rgb(0, 0, 1)); // not redrawn
+  EXPECT_COLOUR(s, 5, 5, kBackground);
+  // The tree is whole again.
+  EXPECT_EQ(GlimRootObject, GlimOuterWindow);
+  EXPECT_EQ(p->parent, GlimOuterWindow);
+  EXPECT_EQ(GlimOuterWindow->children, q);
+  EXPECT_EQ(q->next, p);
+  EXPECT_EQ(glim_suspend_quality_adjustments, 0);
+}
+
 // Pixels near the diagonal that are neither the line's black nor the
 // panel's white: edges blended by antialiasing.
 int blended_pixels(const testsupport::Snapshot &s) {

@@ -3,12 +3,14 @@
 // window manager's close request with and without a callback, and the
 // gallery's screenshot. Programs run as subprocesses under the test's X
 // server.
+#include "glim.h"
 #include "subprocess.h"
 #include "x_server.h"
 #include "x_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -112,6 +114,49 @@ TEST(WindowManagerClose, WithCallbackCallsItWithItsParameterAndGoesOn) {
   x.send_wm_delete(win);
   EXPECT_EQ(p.wait(10s), 0);
   EXPECT_NE(p.out().find("kill callback 42\nstill running\n"), std::string::npos) << p.out();
+}
+
+TEST(WindowSettings, MultisampleEntryIsAddedReplacedAndRemoved) {
+  int32_t saved[GLIM_CONFIGURATION_SIZE];
+  std::copy(GlimConfiguration, GlimConfiguration + GLIM_CONFIGURATION_SIZE, saved);
+  const std::vector<int32_t> plain(GlimConfiguration, GlimConfiguration + 11);
+  auto list = [] { return std::vector<int32_t>(GlimConfiguration, GlimConfiguration + 13); };
+
+  glim_set_multisamp(0); // nothing to remove
+  EXPECT_EQ(std::vector<int32_t>(GlimConfiguration, GlimConfiguration + 11), plain);
+  EXPECT_EQ(GlimMultiSample, 0);
+  glim_set_multisamp(4);
+  EXPECT_EQ(list()[10], GLIM_SAMPLES_ARB);
+  EXPECT_EQ(list()[11], 4);
+  EXPECT_EQ(list()[12], 0);
+  EXPECT_EQ(GlimMultiSample, 1);
+  glim_set_multisamp(8);
+  EXPECT_EQ(list()[11], 8);
+  EXPECT_EQ(list()[12], 0);
+  glim_set_multisamp(0);
+  EXPECT_EQ(list()[10], 0);
+  EXPECT_EQ(GlimMultiSample, 0);
+  std::copy(saved, saved + GLIM_CONFIGURATION_SIZE, GlimConfiguration);
+}
+
+TEST(WindowSettings, BadCursorStyleIsReportedAndIgnored) {
+  Glim_Set_Mouse_Cursor(GLIM_CURSOR_HAND);
+  EXPECT_EQ(glim_current_mouse_cursor_style, GLIM_CURSOR_HAND);
+  for (int bad : {4, 5, -1}) {
+    testing::internal::CaptureStdout();
+    Glim_Set_Mouse_Cursor(bad);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Glim_Set_Mouse_Cursor: Bad style " + std::to_string(bad) + "\n");
+    EXPECT_EQ(glim_current_mouse_cursor_style, GLIM_CURSOR_HAND);
+  }
+}
+
+TEST(WindowSettings, QualityHintIsTheInverseOfTheMagnitude) {
+  Glim_Set_Render_Quality_Hint(0.5f);
+  EXPECT_FLOAT_EQ(glim_render_quality_hint, 2.0f);
+  Glim_Set_Render_Quality_Hint(-4.0f);
+  EXPECT_FLOAT_EQ(glim_render_quality_hint, 0.25f);
+  Glim_Set_Render_Quality_Hint(1.0f);
 }
 
 TEST(Gallery, ShowsItsSceneAndClosesOnRequest) {
