@@ -2,11 +2,13 @@
 // run as a subprocess.
 //   glim_probe size [toolkit options]      start up, map, print the size
 //   glim_probe close [callback] [options]  pump until the WM close request
+// GLIM_PROBE_SAMPLES=n in the environment asks for n-fold multisampling.
 #include "glim.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -36,6 +38,9 @@ int main(int argc, char **argv) {
   const bool with_callback = close_mode && argc > 2 && std::strcmp(argv[2], "callback") == 0;
   // The toolkit reads its options from the second argument on.
   const int skip = with_callback ? 2 : 1;
+  if (const char *samples = std::getenv("GLIM_PROBE_SAMPLES")) {
+    glim_set_multisamp(std::atoi(samples));
+  }
   GlimInitWindow(640, 480, argc - skip, argv + skip);
 
   if (!close_mode) {
@@ -47,6 +52,7 @@ int main(int argc, char **argv) {
     XWindowAttributes a;
     XGetWindowAttributes(Glimdpy, Glimwin, &a);
     std::printf("size %d %d\n", a.width, a.height);
+    std::printf("multisample %d hint %g\n", GlimMultiSample, glim_render_quality_hint);
     return 0;
   }
 

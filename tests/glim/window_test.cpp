@@ -51,6 +51,7 @@ TEST(Startup, PrintsBannerAndMapsWindowOnFirstUpdate) {
 TEST(Startup, OptionsTakeEffectOrEndTheProcessWithTheirMessage) {
   const OptionCase cases[] = {
       {{"-windowsz_x", "800"}, " Setting windowsz_x to 800\n", true},
+      {{"-windowsz_x", "800"}, "size 800 480\n", true}, // the height stays the application's
       {{"-windowsz_y", "300", "-windowsz_x", "200"}, "size 200 300\n", true},
       {{"-windowsz_x"}, "ERROR: Missing windowsz_x value.\n", false},
       {{"-windowsz_y", "tall"}, "ERROR: Bad windowsz_y 'tall'.\n", false},
@@ -78,10 +79,18 @@ TEST(Startup, OptionsTakeEffectOrEndTheProcessWithTheirMessage) {
   }
 }
 
-TEST(Startup, WindowSizeOptionOverridesOnlyItsOwnAxis) {
-  Subprocess p({GLIM_PROBE_BIN, "size", "-windowsz_x", "800"});
+TEST(Startup, MultisamplingFallsBackToWhatTheServerOffers) {
+  Subprocess p({GLIM_PROBE_BIN, "size", "-glim_v", "1"}, {"GLIM_PROBE_SAMPLES=64"});
   ASSERT_EQ(p.wait(), 0);
-  EXPECT_NE(p.out().find("size 800 480\n"), std::string::npos) << p.out();
+  const std::string out = p.out();
+  const bool reduced = out.find(" MultiSample reduced to max supported of ") != std::string::npos;
+  const bool denied = out.find("Multi-sample DENIED.\n") != std::string::npos;
+  EXPECT_NE(reduced, denied) << out;
+  EXPECT_NE(out.find("size 640 480\n"), std::string::npos) << out;
+  // Multisampling in force doubles the quality hint.
+  EXPECT_NE(out.find(reduced ? "multisample 1 hint 2\n" : "multisample 0 hint 1\n"),
+            std::string::npos)
+      << out;
 }
 
 TEST(Startup, NoDisplayEndsWithStatusZero) {
