@@ -91,6 +91,16 @@ struct QualityState {
 };
 int next_quality_level(const QualityState &s, double draw_seconds, double frame_period, double hint,
                        bool *redraw_now);
+// The text caret's I-beam in GL coordinates (y up, so tops are -ytop).
+// A caret past either side of its box is put just inside it and moves the
+// focus's text_offset by one; a multi-row box's first_row moves until the
+// caret's row shows. The request names a focus with a parent.
+struct CaretRequest;
+struct Caret {
+  float x = 0, top = 0, bottom = 0;
+  float bar_left = 0, bar_right = 0;
+};
+Caret place_caret(const CaretRequest &req);
 // True when the idle upgrade of the update loop may draw one level higher.
 bool idle_upgrade_allowed(double idle_seconds);
 

@@ -626,45 +626,17 @@ void draw_caret() {
       req.focus == nullptr || req.focus->parent == nullptr) {
     return;
   }
-  GlimObject *f = req.focus;
-  const GlimObject *box = f->parent;
-  const float cw = req.char_width;
-  const float ch = req.char_height;
-  float x = (static_cast<float>(req.col - f->text_offset) - 0.07f) * cw + f->xleft;
-  if (x > box->xright) {
-    x = box->xright - 0.2f * cw;
-    ++f->text_offset;
-  } else if (x < box->xleft) {
-    x = box->xleft + 0.2f * cw;
-    --f->text_offset;
-  }
-  float top;
-  float bottom;
-  if (f->rows <= 1) {
-    top = -f->ytop + 0.05f * ch;
-    bottom = -f->ytop - 0.55f * ch;
-  } else {
-    const float u = (box->ybottom - box->ytop) / (static_cast<float>(f->rows) + 0.5f);
-    const int k = req.row;
-    while (k - f->first_row < 0) {
-      --f->first_row;
-    }
-    while (k - f->first_row >= f->rows) {
-      ++f->first_row;
-    }
-    const float shown = static_cast<float>(k - f->first_row);
-    top = (0.05f - shown) * u - f->ytop;
-    bottom = -f->ytop - (shown + 0.55f) * u;
-  }
+  const glim::detail::Caret c = glim::detail::place_caret(req);
+  const float z = req.focus->z;
   glColor4fv(Glim_BLACK);
   glLineWidth(1.0f);
   glBegin(GL_LINES);
-  glVertex3f(x, top, f->z);
-  glVertex3f(x, bottom, f->z);
-  glVertex3f(x - 0.15f * cw, top, f->z);
-  glVertex3f(x + 0.2f * cw, top, f->z);
-  glVertex3f(x - 0.15f * cw, bottom, f->z);
-  glVertex3f(x + 0.2f * cw, bottom, f->z);
+  glVertex3f(c.x, c.top, z);
+  glVertex3f(c.x, c.bottom, z);
+  glVertex3f(c.bar_left, c.top, z);
+  glVertex3f(c.bar_right, c.top, z);
+  glVertex3f(c.bar_left, c.bottom, z);
+  glVertex3f(c.bar_right, c.bottom, z);
   glEnd();
 }
 
@@ -949,6 +921,42 @@ int next_quality_level(const QualityState &s, double draw_seconds, double frame_
     return s.level - 1;
   }
   return s.level;
+}
+
+Caret place_caret(const CaretRequest &req) {
+  GlimObject *f = req.focus;
+  const GlimObject *box = f->parent;
+  const float cw = req.char_width;
+  const float ch = req.char_height;
+  Caret c;
+  c.x = (static_cast<float>(req.col - f->text_offset) - 0.07f) * cw + f->xleft;
+  if (c.x > box->xright) {
+    c.x = box->xright - 0.2f * cw;
+    ++f->text_offset;
+  } else if (c.x < box->xleft) {
+    c.x = box->xleft + 0.2f * cw;
+    --f->text_offset;
+  }
+  if (f->rows <= 1) {
+    c.top = -f->ytop + 0.05f * ch;
+    c.bottom = -f->ytop - 0.55f * ch;
+  } else {
+    // Scroll the box one row at a time until the caret's row shows.
+    const float u = (box->ybottom - box->ytop) / (static_cast<float>(f->rows) + 0.5f);
+    const int k = req.row;
+    while (k - f->first_row < 0) {
+      --f->first_row;
+    }
+    while (k - f->first_row >= f->rows) {
+      ++f->first_row;
+    }
+    const float shown = static_cast<float>(k - f->first_row);
+    c.top = (0.05f - shown) * u - f->ytop;
+    c.bottom = -f->ytop - (shown + 0.55f) * u;
+  }
+  c.bar_left = c.x - 0.15f * cw;
+  c.bar_right = c.x + 0.2f * cw;
+  return c;
 }
 
 bool idle_upgrade_allowed(double idle_seconds) {
