@@ -53,8 +53,7 @@ void free_record(GlimObject *obj) {
   std::free(obj);
 }
 
-// Removes a one-element list entry from the front or middle of a list.
-// Returns false when obj is not on the list headed by *head.
+// Unlinks obj from the list headed by *head; false when it is not there.
 bool unlink_from(GlimObject **head, GlimObject *obj) {
   for (GlimObject **link = head; *link != nullptr; link = &(*link)->next) {
     if (*link == obj) {
