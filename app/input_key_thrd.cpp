@@ -50,13 +50,6 @@ constexpr command_key COMMAND_KEYS[] = {
     {'b', EV_RECEIVE_SIGNAL_RANGE}, {'c', EV_CLEAR},      {'a', EV_ABORT},
 };
 
-bool quit_requested(shared_data *sd) {
-  pthread_mutex_lock(&sd->mutex);
-  const bool quit = sd->quit != 0;
-  pthread_mutex_unlock(&sd->mutex);
-  return quit;
-}
-
 } // namespace
 
 bool handle_key(shared_data *sd, int key) {

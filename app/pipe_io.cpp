@@ -17,13 +17,6 @@ namespace {
 
 constexpr int RX_TIMEOUT_MS = 500;
 
-bool quit_requested(shared_data *sd) {
-  pthread_mutex_lock(&sd->mutex);
-  const bool quit = sd->quit != 0;
-  pthread_mutex_unlock(&sd->mutex);
-  return quit;
-}
-
 // The writer has gone away: open the path again and only then drop the old
 // descriptor, so bytes a new writer may already have written are kept. A
 // fresh read end waits in poll until a writer comes instead of reporting the

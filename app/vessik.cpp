@@ -31,19 +31,6 @@ void push_follow_up(event_type type) {
   }
 }
 
-void set_quit(shared_data *sd) {
-  pthread_mutex_lock(&sd->mutex);
-  sd->quit = 1;
-  pthread_mutex_unlock(&sd->mutex);
-}
-
-bool quit_requested(shared_data *sd) {
-  pthread_mutex_lock(&sd->mutex);
-  const bool quit = sd->quit != 0;
-  pthread_mutex_unlock(&sd->mutex);
-  return quit;
-}
-
 void plot_signal(control_state *cs) {
   xwin_set_plot(cs->signal_len, cs->plot_min, cs->plot_max);
   xwin_redraw_plot(cs->signal_len, cs->time_axis.get(), cs->signal_data.get());
@@ -159,6 +146,19 @@ void print_usage(const char *prog) {
 }
 
 } // namespace
+
+bool quit_requested(shared_data *sd) {
+  pthread_mutex_lock(&sd->mutex);
+  const bool quit = sd->quit != 0;
+  pthread_mutex_unlock(&sd->mutex);
+  return quit;
+}
+
+void set_quit(shared_data *sd) {
+  pthread_mutex_lock(&sd->mutex);
+  sd->quit = 1;
+  pthread_mutex_unlock(&sd->mutex);
+}
 
 void control_state_alloc(control_state *cs) {
   cs->signal_data.reset(new (std::nothrow) float[cs->signal_len]);

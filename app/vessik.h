@@ -50,6 +50,10 @@ struct control_state {
   float plot_max = PLOT_MAX_START;
 };
 
+// Reads and sets sd->quit under sd->mutex; for all three threads.
+bool quit_requested(shared_data *sd);
+void set_quit(shared_data *sd);
+
 // Allocates the two sample buffers and fills the time axis 0 .. n-1.
 void control_state_alloc(control_state *cs);
 

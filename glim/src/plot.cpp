@@ -116,19 +116,20 @@ float plot_first_tick(float min, float step) {
   return tick;
 }
 
-std::vector<PlotTick> plot_x_ticks(float xmin, float xmax, int intervals, bool *too_small) {
-  const AxisRange a = axis_range(xmin, xmax);
+namespace {
+
+// Walks the ticks of one axis; `place` fills in what differs between the axes.
+template <class Place>
+std::vector<PlotTick> axis_ticks(float lo, float hi, int intervals, bool *too_small, Place place) {
+  const AxisRange a = axis_range(lo, hi);
   *too_small = a.too_small;
   const float step = plot_axis_step(a.range, intervals);
   std::vector<PlotTick> ticks;
   for (float tick = plot_first_tick(a.min, step); tick <= a.max;
        tick = next_tick(tick, step, a.max)) {
-    const float q = (a.max - tick) / a.range;
-    PlotTick t;
+    PlotTick t{};
     t.value = tick;
-    t.pos = (tick - a.min) * kPlotWidth / a.range + kPlotLeft;
-    t.label = q > kNoLabelZone;
-    t.grid = (tick - a.min) / a.range > kNoGridZone && q > kNoGridZone;
+    place(a, t);
     if (t.label) {
       t.text = format_tick(tick, step);
     }
@@ -137,23 +138,25 @@ std::vector<PlotTick> plot_x_ticks(float xmin, float xmax, int intervals, bool *
   return ticks;
 }
 
+} // namespace
+
+std::vector<PlotTick> plot_x_ticks(float xmin, float xmax, int intervals, bool *too_small) {
+  return axis_ticks(xmin, xmax, intervals, too_small, [](const AxisRange &a, PlotTick &t) {
+    const float q = (a.max - t.value) / a.range;
+    t.pos = (t.value - a.min) * kPlotWidth / a.range + kPlotLeft;
+    t.label = q > kNoLabelZone;
+    t.grid = (t.value - a.min) / a.range > kNoGridZone && q > kNoGridZone;
+  });
+}
+
 std::vector<PlotTick> plot_y_ticks(float ymin, float ymax, int intervals, bool *too_small) {
-  const AxisRange a = axis_range(ymin, ymax);
-  *too_small = a.too_small;
-  const float step = plot_axis_step(a.range, intervals);
-  std::vector<PlotTick> ticks;
-  for (float tick = plot_first_tick(a.min, step); tick <= a.max;
-       tick = next_tick(tick, step, a.max)) {
-    PlotTick t;
-    t.value = tick;
-    t.pos = (a.max - tick) * kPlotHeight / a.range + kPlotTop;
+  // Every y tick is labelled: this axis has no end zone for labels.
+  return axis_ticks(ymin, ymax, intervals, too_small, [](const AxisRange &a, PlotTick &t) {
+    t.pos = (a.max - t.value) * kPlotHeight / a.range + kPlotTop;
     t.label = true;
-    t.grid = std::fabs(tick - a.min) / a.range > kNoGridZone &&
-             std::fabs(tick - a.max) / a.range > kNoGridZone;
-    t.text = format_tick(tick, step);
-    ticks.push_back(std::move(t));
-  }
-  return ticks;
+    t.grid = std::fabs(t.value - a.min) / a.range > kNoGridZone &&
+             std::fabs(t.value - a.max) / a.range > kNoGridZone;
+  });
 }
 
 bool plot_clip_segment(float &x0, float &y0, float &x1, float &y1, float xmin, float xmax,

@@ -6,7 +6,7 @@
 #include "session.h"
 #include "subprocess.h"
 #include "x_window.h"
-#include "xvfb.h"
+#include "x_server.h"
 
 #include <algorithm>
 #include <chrono>
@@ -105,8 +105,8 @@ double row_of(double v, double low, double high, const Frame &f) {
 class ClientWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(server_.ok());
-    setenv("DISPLAY", server_.display().c_str(), 1);
+    ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
+    server_.use();
     x_ = std::make_unique<testsupport::XConnection>();
     ASSERT_TRUE(x_->ok());
     session_ = std::make_unique<testsupport::Session>(sim_flags());
