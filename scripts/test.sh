@@ -19,7 +19,7 @@ ninja -C build -j2
 # The client's own threads under the sanitizers: its unit tests and the
 # end-to-end runs of vessik against vorix-sim.
 sanitized_tests=(app_event_queue_test app_receiver_test app_handlers_test app_keyboard_test
-                 app_e2e_test)
+                 app_e2e_test app_e2e_window_test glim_plot_test)
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/sanitizer/tsan.supp"
 for san in address thread; do

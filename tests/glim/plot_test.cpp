@@ -1,7 +1,9 @@
 // The plot's arithmetic without a display: tick steps, label formats, the 5
 // and 2 percent rules, segment clipping and the strip chart's window.
 #include "glim_internal.h"
+#include "tree_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -172,6 +174,112 @@ TEST(StripChart, WithoutAWindowItKeepsEverything) {
   strip_chart_x_range(chart.count, chart.window, &lo, &hi);
   EXPECT_FLOAT_EQ(lo, 0.0f);
   EXPECT_FLOAT_EQ(hi, 21.5f);
+}
+
+// The plot as objects, without a display: what Set_Axes adds and replaces.
+class PlotObjects : public FreshTree {
+protected:
+  void SetUp() override {
+    FreshTree::SetUp();
+    window_ = outer();
+    plot_ = Glim_Plot_Init(window_, "Time step", "Value", 2, 4, 96, 90, yellow_, black_);
+    ASSERT_NE(plot_, nullptr);
+  }
+  std::vector<std::string> texts_of_kind(int kind) const {
+    std::vector<std::string> out;
+    for (GlimObject *c = plot_->children; c != nullptr; c = c->next) {
+      if (c->kind == kind && c->text != nullptr) {
+        out.push_back(c->text);
+      }
+    }
+    return out;
+  }
+  int count(GlimObject *list, int kind) const {
+    int n = 0;
+    for (GlimObject *c = list; c != nullptr; c = c->next) {
+      n += c->kind == kind ? 1 : 0;
+    }
+    return n;
+  }
+
+  const GlimColor yellow_ = GlimSetColor(1, 1, 0), black_ = GlimSetColor(0, 0, 0);
+  const GlimColor white_ = GlimSetColor(1, 1, 1), grey_ = GlimSetColor(0.25f, 0.25f, 0.25f);
+  const GlimColor red_ = GlimSetColor(1, 0, 0);
+  GlimObject *window_ = nullptr;
+  GlimObject *plot_ = nullptr;
+};
+
+TEST_F(PlotObjects, FrameAndTitlesCarryThePlotKind) {
+  EXPECT_EQ(plot_->kind, GLIM_KIND_PLOT);
+  EXPECT_EQ(count(plot_->children, GLIM_KIND_PLOT), 3); // box and two titles
+  const std::vector<std::string> titles = texts_of_kind(GLIM_KIND_PLOT);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Time step"), titles.end());
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Value"), titles.end());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Glim_Plot_Init(plot_->children, "x", "y", 0, 0, 10, 10, yellow_, black_), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Glim Error: Add Plot-Gadget parent not container panel.\n");
+}
+
+TEST_F(PlotObjects, AxesAddLabelsGridAndTheHiddenRanges) {
+  Glim_Plot_Set_Axes(plot_, 4, 4, 0, 722, 0, 9, white_, grey_);
+  std::vector<std::string> labels = texts_of_kind(GLIM_KIND_TEXT);
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<std::string>{"0", "0", "2", "200", "4", "400", "6", "600", "8"}));
+  EXPECT_EQ(count(plot_->children, GLIM_KIND_LINE), 3 + 4); // x grid 200..600, y grid 2..8
+  ASSERT_EQ(count(plot_->hidden_children, GLIM_KIND_LINE), 1);
+  const GlimObject *r = plot_->hidden_children;
+  EXPECT_EQ(r->x1, 0.0f);
+  EXPECT_EQ(r->y1, 0.0f);
+  EXPECT_EQ(r->x2, 722.0f);
+  EXPECT_EQ(r->y2, 9.0f);
+}
+
+TEST_F(PlotObjects, ReAxingReplacesInsteadOfPilingUp) {
+  Glim_StripChart_Init(plot_, 722, -1, 2, white_, grey_, red_);
+  int children = 0;
+  for (GlimObject *c = plot_->children; c != nullptr; c = c->next) {
+    ++children;
+  }
+  for (int i = 0; i < 200; ++i) {
+    Glim_StripChart_Init(plot_, 722, -1, 2, white_, grey_, red_);
+    Glim_Plot_Set_Axes(plot_, 4, 4, 0, 722, -1, 2, white_, grey_);
+  }
+  int after = 0;
+  for (GlimObject *c = plot_->children; c != nullptr; c = c->next) {
+    ++after;
+  }
+  EXPECT_EQ(after, children);
+  EXPECT_EQ(count(plot_->hidden_children, GLIM_KIND_LINE), 1);
+  // Under AddressSanitizer this also shows the replaced labels, range lines
+  // and strip-chart records are freed, and the last record with the plot.
+  Glim_RemoveObject(plot_);
+}
+
+TEST_F(PlotObjects, DataIsRefusedWithoutAxesAndClippedWithThem) {
+  const float x[] = {0, 1, 2, 3};
+  const float y[] = {0, 5, 20, 5};
+  testing::internal::CaptureStdout();
+  Glim_Plot_Data(plot_, 4, x, y, red_);
+  Glim_Plot_Data(window_, 4, x, y, red_);
+  Glim_StripChart_AddPoint(plot_, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error: Glim_Plot_Data called on plot with unset axes ranges.\n"
+            "Error: Glim_Plot_Data called on non-XYgraph object.\n"
+            "Error: Glim_StripChart_AddPoint called on plot with uninitialed stripchart ranges.\n");
+
+  Glim_Plot_Set_Axes(plot_, 4, 4, 0, 3, 0, 10, white_, grey_);
+  const int grid = count(plot_->children, GLIM_KIND_LINE);
+  Glim_Plot_Data(plot_, 1, x, y, red_); // a single point draws nothing
+  EXPECT_EQ(count(plot_->children, GLIM_KIND_LINE), grid);
+  Glim_Plot_Data(plot_, 4, x, y, red_);
+  ASSERT_EQ(count(plot_->children, GLIM_KIND_LINE), grid + 3);
+  // Children are added at the front: the newest line is the last segment,
+  // from (3, 5) back to the top edge, where the segment before it left.
+  const GlimObject *last = plot_->children;
+  EXPECT_FLOAT_EQ(last->y1, kPlotTop); // clipped onto ymax
+  EXPECT_FLOAT_EQ(last->x2, kPlotLeft + kPlotWidth);
+  EXPECT_FLOAT_EQ(last->y2, kPlotTop + kPlotHeight / 2);
 }
 
 } // namespace
