@@ -110,6 +110,9 @@ void on_data(control_state *cs, const msg_compute_data &d) {
 void start_thread(pthread_t *tid, const char *name, void *(*body)(void *), shared_data *sd,
                   bool *started) {
   *started = pthread_create(tid, nullptr, body, sd) == 0;
+  if (*started) {
+    pthread_setname_np(*tid, name); // shown by ps and debuggers
+  }
   std::fprintf(stderr, "INFO: Create thread '%s' %s\n", name, *started ? "OK" : "FAIL");
 }
 

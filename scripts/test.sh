@@ -14,7 +14,10 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX")
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSIK_WERROR=ON >/dev/null
 ninja -C build -j2
-"${xvfb[@]}" ctest --test-dir build --output-on-failure -j2 --timeout 600
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+"${xvfb[@]}" ctest --test-dir build --output-on-failure -j2 --timeout 600 | tee "$summary"
+passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$summary")
 
 # The client's own threads under the sanitizers: its unit tests and the
 # end-to-end runs of vessik against vorix-sim.
@@ -29,6 +32,10 @@ for san in address thread; do
   ninja -C "$dir" -j2 vessik vorix-sim "${sanitized_tests[@]}"
   for t in "${sanitized_tests[@]}"; do
     echo "== $t under ${san} sanitizer"
-    "${xvfb[@]}" "$dir/tests/$t" --gtest_brief=1
+    "${xvfb[@]}" "$dir/tests/$t" --gtest_brief=1 | tee "$summary"
+    passed=$((passed + $(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$summary")))
   done
 done
+
+# Every step above stops the script on a failure, so all of them passed.
+echo "all: $passed passed, 0 failed"

@@ -131,6 +131,48 @@ TEST(EndToEnd, TerminalSettingsComeBackOnQuitAndOnSignals) {
   }
 }
 
+// Each fault of the generator, and the lines the client answers it with.
+TEST(EndToEnd, GeneratorFaultsAreReportedAndSurvived) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"--fault-wrong-cid"},
+       {"WARN: received signal data has cid 130 which is different from cid 2",
+        "not all expected values have been received 256 / 722 \n"}},
+      {{"--fault-bad-checksum"},
+       {"ERROR: Cannot parse message type 9\n",
+        "WARN: received signal data has cid 3 which is different from cid 2"}},
+      {{"--fault-pause-ms", "900"},
+       {"WARN: the packet has not been received discard what has been read\n"}},
+      {{"--fault-extra-chunk"},
+       {"ERROR: Received data cannot fit to the signal_data\n",
+        "WARN: vorix reports the computation is done but the computing is false\n"}},
+      {{"--fault-early-done"}, {"not all expected values have been received 128 / 722 \n"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.flags[0]);
+    Session s(c.flags);
+    auto client = s.client();
+    ASSERT_TRUE(client->wait_for_err("INFO: Create thread 'Pipe In' OK", 10s));
+    std::this_thread::sleep_for(700ms);
+    client->write_stdin("r");
+    for (const std::string &line : c.lines) {
+      EXPECT_TRUE(client->wait_for_err(line, 10s)) << line << "\n" << client->err();
+    }
+    // The client is still at work: after an abort, which also ends a
+    // computation whose end the fault swallowed, the next one goes through.
+    std::this_thread::sleep_for(1s);
+    client->write_stdin("a");
+    EXPECT_TRUE(client->wait_for_err("INFO: Abort from vorix\n", 10s)) << client->err();
+    client->write_stdin("r");
+    EXPECT_TRUE(client->wait_for_err("DEBUG: Plot y range ", 10s)) << client->err();
+    client->write_stdin("q");
+    EXPECT_EQ(client->wait(10s), 0);
+  }
+}
+
 TEST(EndToEnd, MissingPipeGivesStatus100AndNamesIt) {
   TempDir dir;
   const std::string in = dir.file("nope.in");
