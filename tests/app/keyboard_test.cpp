@@ -7,6 +7,7 @@
 #include "vessik.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -19,6 +20,10 @@ namespace {
 // that ends after it) and returns the event types it queued.
 std::vector<int> run_keys(shared_data *sd, const std::string &keys, std::string *log_out) {
   queue_cleanup();
+  // With standard input closed, pipe() would hand out descriptor 0 itself.
+  if (fcntl(0, F_GETFD) == -1) {
+    open("/dev/null", O_RDONLY);
+  }
   int p[2];
   EXPECT_EQ(pipe(p), 0);
   const int saved_stdin = dup(0);
