@@ -11,6 +11,8 @@
 #include "xwin_glim_plot.h"
 
 #include <cfloat>
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -307,6 +309,13 @@ void handle_pipe_in(event ev, control_state *cs, shared_data *sd) {
 }
 
 int vessik_main(int argc, char **argv) {
+  // A closed standard stream would let a pipe take its descriptor and be
+  // read as keys or written with log lines: give it /dev/null instead.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) {
+      open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+  }
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     print_usage(argv[0]);
     return 0;
