@@ -18,7 +18,7 @@ if [[ -z ${VESSIK_RUN_PREPARED:-} ]]; then
   export VESSIK_RUN_PREPARED=1
   if [[ -z ${DISPLAY:-} ]]; then
     echo "run: no display, starting a private Xvfb"
-    exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX -noreset" "$0" "$@"
   fi
 fi
 

@@ -10,7 +10,9 @@ root=$PWD
 
 scripts/install-deps.sh
 
-xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX")
+# -noreset: the server must not reset (and refuse connections for a moment)
+# each time its last client leaves.
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -noreset")
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSIK_WERROR=ON >/dev/null
 ninja -C build -j2

@@ -2,6 +2,7 @@
 // a pseudo-terminal: the log lines, the exit status and the terminal mode.
 #include "session.h"
 #include "subprocess.h"
+#include "x_server.h"
 
 #include <chrono>
 #include <csignal>
@@ -20,6 +21,23 @@ using testsupport::count_of;
 using testsupport::Session;
 using testsupport::Subprocess;
 using testsupport::TempDir;
+
+// The clients' windows go to a server of this process's own, so that tests
+// running in parallel on a shared server cannot disturb them.
+class PrivateDisplay : public ::testing::Environment {
+public:
+  void SetUp() override {
+    server_ = std::make_unique<testsupport::PrivateXServer>();
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    server_->use();
+  }
+  void TearDown() override { server_.reset(); }
+
+private:
+  std::unique_ptr<testsupport::PrivateXServer> server_;
+};
+
+const auto *const kPrivateDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);
 
 TEST(EndToEnd, VersionSignalAndRangeThenQuit) {
   Session s;

@@ -9,6 +9,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "x_server.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +106,10 @@ protected:
       return;
     static bool started = false;
     if (!started) {
+      // A server of our own: no other test's window can cover ours.
+      static testsupport::PrivateXServer server;
+      ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+      server.use();
       char name[] = "text_render_test";
       char *argv[] = {name, nullptr};
       GlimInitWindow(kWinW, kWinH, 1, argv);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "glim_internal.h"
+#include "x_server.h"
 #include "x_window.h"
 
 #include <X11/Xlib.h>
@@ -130,6 +131,11 @@ class Pump : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     if (GlimOuterWindow == nullptr) {
+      // A server of our own: an Expose from another test's window would
+      // turn an idle pass into a redraw.
+      static testsupport::PrivateXServer server;
+      ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+      server.use();
       GlimInitWindow(640, 480, 0, nullptr);
     }
   }

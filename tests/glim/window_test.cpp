@@ -32,6 +32,15 @@ unsigned long window_id(Subprocess &p, const std::string &prefix) {
   return std::strtoul(out.c_str() + pos, nullptr, 16);
 }
 
+// Every program these tests start talks to a server of this process's own:
+// on a server shared with tests running in parallel, other windows and
+// connections could decide the outcome.
+void use_private_display() {
+  static testsupport::PrivateXServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  server.use();
+}
+
 struct OptionCase {
   std::vector<std::string> args;
   std::string expected;     // text the output must contain
@@ -40,6 +49,7 @@ struct OptionCase {
 };
 
 TEST(Startup, PrintsBannerAndMapsWindowOnFirstUpdate) {
+  use_private_display();
   Subprocess p({GLIM_PROBE_BIN, "size"});
   ASSERT_EQ(p.wait(), 0) << p.out();
   const std::string out = p.out();
@@ -49,6 +59,7 @@ TEST(Startup, PrintsBannerAndMapsWindowOnFirstUpdate) {
 }
 
 TEST(Startup, OptionsTakeEffectOrEndTheProcessWithTheirMessage) {
+  use_private_display();
   const OptionCase cases[] = {
       {{"-windowsz_x", "800"}, " Setting windowsz_x to 800\n", true},
       {{"-windowsz_x", "800"}, "size 800 480\n", true}, // the height stays the application's
@@ -80,6 +91,7 @@ TEST(Startup, OptionsTakeEffectOrEndTheProcessWithTheirMessage) {
 }
 
 TEST(Startup, MultisamplingFallsBackToWhatTheServerOffers) {
+  use_private_display();
   Subprocess p({GLIM_PROBE_BIN, "size", "-glim_v", "1"}, {"GLIM_PROBE_SAMPLES=64"});
   ASSERT_EQ(p.wait(), 0);
   const std::string out = p.out();
@@ -103,6 +115,7 @@ TEST(Startup, NoDisplayEndsWithStatusZero) {
 }
 
 TEST(WindowManagerClose, WithoutCallbackEndsTheProcessWithStatusZero) {
+  use_private_display();
   Subprocess p({GLIM_PROBE_BIN, "close"});
   const unsigned long win = window_id(p, "window ");
   ASSERT_NE(win, 0u) << p.out();
@@ -115,6 +128,7 @@ TEST(WindowManagerClose, WithoutCallbackEndsTheProcessWithStatusZero) {
 }
 
 TEST(WindowManagerClose, WithCallbackCallsItWithItsParameterAndGoesOn) {
+  use_private_display();
   Subprocess p({GLIM_PROBE_BIN, "close", "callback"});
   const unsigned long win = window_id(p, "window ");
   ASSERT_NE(win, 0u) << p.out();
