@@ -27,14 +27,8 @@ using testsupport::TempDir;
 class PrivateDisplay : public ::testing::Environment {
 public:
   void SetUp() override {
-    server_ = std::make_unique<testsupport::PrivateXServer>();
-    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
-    server_->use();
+    ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
   }
-  void TearDown() override { server_.reset(); }
-
-private:
-  std::unique_ptr<testsupport::PrivateXServer> server_;
 };
 
 const auto *const kPrivateDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);

@@ -30,9 +30,7 @@ protected:
   static void SetUpTestSuite() {
     if (GlimOuterWindow == nullptr) {
       // A server of our own: no other test's window can cover ours.
-      static testsupport::PrivateXServer server;
-      ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-      server.use();
+      ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
       // Ask for an accumulation buffer too, so that full-scene antialiasing
       // can be tested: in place of the list's terminating None.
       constexpr int kGlxAccumRedSize = 14;

@@ -107,9 +107,7 @@ protected:
     static bool started = false;
     if (!started) {
       // A server of our own: no other test's window can cover ours.
-      static testsupport::PrivateXServer server;
-      ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-      server.use();
+      ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
       char name[] = "text_render_test";
       char *argv[] = {name, nullptr};
       GlimInitWindow(kWinW, kWinH, 1, argv);

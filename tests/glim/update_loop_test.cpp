@@ -133,9 +133,7 @@ protected:
     if (GlimOuterWindow == nullptr) {
       // A server of our own: an Expose from another test's window would
       // turn an idle pass into a redraw.
-      static testsupport::PrivateXServer server;
-      ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-      server.use();
+      ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
       GlimInitWindow(640, 480, 0, nullptr);
     }
   }

@@ -36,9 +36,7 @@ unsigned long window_id(Subprocess &p, const std::string &prefix) {
 // on a server shared with tests running in parallel, other windows and
 // connections could decide the outcome.
 void use_private_display() {
-  static testsupport::PrivateXServer server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  server.use();
+  ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
 }
 
 struct OptionCase {

@@ -53,4 +53,10 @@ void PrivateXServer::use() const {
   }
 }
 
+const std::string &use_private_display() {
+  static const PrivateXServer server;
+  server.use();
+  return server.display();
+}
+
 } // namespace testsupport

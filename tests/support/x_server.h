@@ -28,4 +28,8 @@ private:
   std::string display_;
 };
 
+// Starts, once per process, a private server and points DISPLAY at it.
+// Returns its ":N", or an empty string when Xvfb did not start.
+const std::string &use_private_display();
+
 } // namespace testsupport
