@@ -46,7 +46,7 @@ struct command_key {
 };
 
 constexpr command_key COMMAND_KEYS[] = {
-    {'g', EV_GET_VERSION},           {'s', EV_SET_SIGNAL}, {'r', EV_RECEIVE_SIGNAL_SINGLE},
+    {'g', EV_GET_VERSION},          {'s', EV_SET_SIGNAL}, {'r', EV_RECEIVE_SIGNAL_SINGLE},
     {'b', EV_RECEIVE_SIGNAL_RANGE}, {'c', EV_CLEAR},      {'a', EV_ABORT},
 };
 

@@ -11,14 +11,14 @@
 #include "xwin_glim_plot.h"
 
 #include <cfloat>
-#include <fcntl.h>
-#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,29 +125,28 @@ void join_thread(pthread_t tid, const char *name, bool started) {
 }
 
 void print_usage(const char *prog) {
-  std::printf(
-      "Usage: %s [read-pipe [write-pipe]]\n"
-      "\n"
-      "Client of the vorix signal generator. Reads vorix's messages from read-pipe\n"
-      "(default \"%s\") and writes requests to write-pipe (default \"%s\");\n"
-      "both named pipes must exist and vorix must have write-pipe open for reading.\n"
-      "Every finished signal is plotted in a window; every event is logged on stderr.\n"
-      "\n"
-      "Keys (single key presses on the terminal):\n"
-      "  1 / 2   heart_rate_mean - / + 5      (10 .. 200)\n"
-      "  3 / 4   low_freq        - / + 0.05   (0.1 .. 0.5)\n"
-      "  5 / 6   high_freq       - / + 0.05   (0.25 .. 1.0)\n"
-      "  7 / 8   freq_ratio      - / + 0.1    (0 .. 1)\n"
-      "  g       ask vorix for its version\n"
-      "  s       send the signal parameters (during a range)\n"
-      "  r       compute one signal\n"
-      "  b       compute a range of 21 signals, heart rate 10, 15, ... 110\n"
-      "  c       clear the plot\n"
-      "  a       abort the computation\n"
-      "  q       quit (also end of input)\n"
-      "\n"
-      "Exit status: 0 normal end, 100 a pipe cannot be opened, 255 internal error.\n",
-      prog, DEFAULT_PIPE_IN, DEFAULT_PIPE_OUT);
+  std::printf("Usage: %s [read-pipe [write-pipe]]\n"
+              "\n"
+              "Client of the vorix signal generator. Reads vorix's messages from read-pipe\n"
+              "(default \"%s\") and writes requests to write-pipe (default \"%s\");\n"
+              "both named pipes must exist and vorix must have write-pipe open for reading.\n"
+              "Every finished signal is plotted in a window; every event is logged on stderr.\n"
+              "\n"
+              "Keys (single key presses on the terminal):\n"
+              "  1 / 2   heart_rate_mean - / + 5      (10 .. 200)\n"
+              "  3 / 4   low_freq        - / + 0.05   (0.1 .. 0.5)\n"
+              "  5 / 6   high_freq       - / + 0.05   (0.25 .. 1.0)\n"
+              "  7 / 8   freq_ratio      - / + 0.1    (0 .. 1)\n"
+              "  g       ask vorix for its version\n"
+              "  s       send the signal parameters (during a range)\n"
+              "  r       compute one signal\n"
+              "  b       compute a range of 21 signals, heart rate 10, 15, ... 110\n"
+              "  c       clear the plot\n"
+              "  a       abort the computation\n"
+              "  q       quit (also end of input)\n"
+              "\n"
+              "Exit status: 0 normal end, 100 a pipe cannot be opened, 255 internal error.\n",
+              prog, DEFAULT_PIPE_IN, DEFAULT_PIPE_OUT);
 }
 
 } // namespace

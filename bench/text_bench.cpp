@@ -25,8 +25,7 @@ void BM_ParseAllOutlineGlyphs(benchmark::State &state) {
 BENCHMARK(BM_ParseAllOutlineGlyphs);
 
 void BM_MeasureString(benchmark::State &state) {
-  GlimObject *panel =
-      GlimMakePanel(nullptr, 1, GlimSetColor(0.5f, 0.5f, 0.5f), 0, 0, 100, 100);
+  GlimObject *panel = GlimMakePanel(nullptr, 1, GlimSetColor(0.5f, 0.5f, 0.5f), 0, 0, 100, 100);
   GlimObject *label = GlimMakeTextLabel(panel, "", GlimSetColor(0, 0, 0), 1, 1, 0, 0);
   const std::string s(static_cast<size_t>(state.range(0)), 'x');
   float w = 0, h = 0;

@@ -25,13 +25,14 @@ void add_panel_styles(GlimObject *outer) {
 
   // The frame style of movable windows, here as a plain panel with a thick
   // border.
-  GlimObject *frame = GlimMakePanel(outer, GLIM_PANEL_FRAME, GlimSetColor(0.5f, 0.3f, 0.6f), 35,
-                                    26, 30, 30);
+  GlimObject *frame =
+      GlimMakePanel(outer, GLIM_PANEL_FRAME, GlimSetColor(0.5f, 0.3f, 0.6f), 35, 26, 30, 30);
   Glim_SetBorderThickness(frame, 2.0f);
 }
 
 void add_lines(GlimObject *outer) {
-  GlimObject *black = GlimMakePanel(outer, GLIM_PANEL_SUNKEN, GlimSetColor(0, 0, 0), 68, 26, 30, 30);
+  GlimObject *black =
+      GlimMakePanel(outer, GLIM_PANEL_SUNKEN, GlimSetColor(0, 0, 0), 68, 26, 30, 30);
   const GlimColor yellow = GlimSetColor(1, 1, 0);
   const float xs[] = {10, 30, 50, 70, 90};
   const float ys[] = {80, 20, 70, 30, 60};

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 scripts/install-deps.sh
+scripts/check-format.sh
 
 # -noreset: the server must not reset (and refuse connections for a moment)
 # each time its last client leaves.

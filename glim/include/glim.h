@@ -180,8 +180,8 @@ extern float glim_render_quality_hint;
 extern int32_t Glim_verbose;
 extern float Glim_AspectAngle;
 extern char *glim_window_name;
-extern unsigned long wmDeleteWindow;              /* Atom */
-extern unsigned long glim_mouse_cursor_font[4];    /* Cursor */
+extern unsigned long wmDeleteWindow;            /* Atom */
+extern unsigned long glim_mouse_cursor_font[4]; /* Cursor */
 extern int32_t glim_current_mouse_cursor_style;
 extern GlimCamera GlimCameraPosition;
 extern int32_t glim_realize_image;
@@ -408,7 +408,7 @@ void Glim_Letter2Draw_Vector(char ch, float x0, float h_size, float v_size, floa
                              float ypos, float zpos);
 /* These three need a current GL context. */
 GlimFont *Glim_CreateBasicVectorFont(void);
-GlimFont *Glim_CreateSansFont(int flag); /* flag 0: measured as monospaced */
+GlimFont *Glim_CreateSansFont(int flag);                /* flag 0: measured as monospaced */
 GlimFont *Glim_Build_Internal_Font(int kind, int flag); /* 0 stroke, 1 outline */
 /* Emits one glyph path as outline strips and filled triangles into the
    display list being compiled; coordinates are divided by units_per_em. */

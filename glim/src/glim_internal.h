@@ -51,7 +51,17 @@ template <class Enter, class Leave> void walk_subtree(GlimObject *root, Enter en
 
 // A window-system event, reduced to what the update loop acts on.
 struct WindowEvent {
-  enum Type { Other, KeyDown, KeyUp, ButtonDown, ButtonUp, PointerMove, Resize, Exposed, CloseRequest };
+  enum Type {
+    Other,
+    KeyDown,
+    KeyUp,
+    ButtonDown,
+    ButtonUp,
+    PointerMove,
+    Resize,
+    Exposed,
+    CloseRequest
+  };
   Type type = Other;
   long keysym = 0;
   int x = 0, y = 0;
@@ -215,9 +225,9 @@ float plot_first_tick(float min, float step);
 
 struct PlotTick {
   float value;
-  float pos;       // percent of the plot panel: x for the x axis, y for the y axis
-  bool label;      // the tick gets a label
-  bool grid;       // the tick gets a grid line
+  float pos;  // percent of the plot panel: x for the x axis, y for the y axis
+  bool label; // the tick gets a label
+  bool grid;  // the tick gets a grid line
   std::string text;
 };
 // Ticks of the x axis (left to right) and the y axis (bottom to top). The

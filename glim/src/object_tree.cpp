@@ -28,7 +28,7 @@ constexpr int kMaxDumpDepth = 1000;
 
 // Every global that may name an object; removal clears the ones naming it.
 void forget_object(GlimObject *obj) {
-  GlimObject **refs[] = {&Glim_Selected_Item,  &Glim_ClickedObject,  &Glim_keyboard_focus,
+  GlimObject **refs[] = {&Glim_Selected_Item,    &Glim_ClickedObject,   &Glim_keyboard_focus,
                          &glim_highlighted_text, &glim_last_scrollable, &GlimOuterWindow};
   for (GlimObject **ref : refs) {
     if (*ref == obj) {
@@ -75,25 +75,42 @@ void append_to(GlimObject **head, GlimObject *obj) {
 
 const char *dump_word(int kind) {
   switch (kind) {
-  case GLIM_KIND_PANEL: return "Panel";
+  case GLIM_KIND_PANEL:
+    return "Panel";
   case GLIM_KIND_BUTTON:
-  case GLIM_KIND_TAB_BUTTON: return "Button";
-  case GLIM_KIND_FORMBOX: return "FormBox";
-  case GLIM_KIND_LINE: return "Line";
-  case GLIM_KIND_HSLIDER: return "Horizontal Slider";
-  case GLIM_KIND_VSLIDER: return "Vertical Slider";
-  case GLIM_KIND_TEXT_SCROLLBAR: return "Text Scrollbar";
+  case GLIM_KIND_TAB_BUTTON:
+    return "Button";
+  case GLIM_KIND_FORMBOX:
+    return "FormBox";
+  case GLIM_KIND_LINE:
+    return "Line";
+  case GLIM_KIND_HSLIDER:
+    return "Horizontal Slider";
+  case GLIM_KIND_VSLIDER:
+    return "Vertical Slider";
+  case GLIM_KIND_TEXT_SCROLLBAR:
+    return "Text Scrollbar";
   case GLIM_KIND_WINDOW_FRAME:
-  case GLIM_KIND_WINDOW_CONTENT: return "Window";
-  case GLIM_KIND_MENU: return "Menu";
-  case GLIM_KIND_SUBMENU: return "SubMenu";
-  case GLIM_KIND_RADIO: return "Radio Button";
-  case GLIM_KIND_TOGGLE: return "Toggle Button";
-  case GLIM_KIND_SELECTION_LIST: return "Selection List";
-  case GLIM_KIND_DISK: return "Disk";
-  case GLIM_KIND_CIRCLE: return "Circle";
-  case GLIM_KIND_BOX: return "Box";
-  default: return "Unknown ";
+  case GLIM_KIND_WINDOW_CONTENT:
+    return "Window";
+  case GLIM_KIND_MENU:
+    return "Menu";
+  case GLIM_KIND_SUBMENU:
+    return "SubMenu";
+  case GLIM_KIND_RADIO:
+    return "Radio Button";
+  case GLIM_KIND_TOGGLE:
+    return "Toggle Button";
+  case GLIM_KIND_SELECTION_LIST:
+    return "Selection List";
+  case GLIM_KIND_DISK:
+    return "Disk";
+  case GLIM_KIND_CIRCLE:
+    return "Circle";
+  case GLIM_KIND_BOX:
+    return "Box";
+  default:
+    return "Unknown ";
   }
 }
 

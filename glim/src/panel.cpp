@@ -11,10 +11,10 @@ int32_t Glim_Default_Button_Outline_Style = 1;
 
 namespace {
 
-constexpr float kPanelDepthFactor = 0.5f;    // panel z above its parent, in Glim_DZ
-constexpr float kTopLevelPanelZ = 0.01f;     // the outer window's depth
-constexpr float kKillLineDepthDrop = 0.3f;   // kill-button cross below the button, in Glim_DZ
-constexpr float kWindowLevelLimit = 400.0f;  // movable windows climb up to here ...
+constexpr float kPanelDepthFactor = 0.5f;     // panel z above its parent, in Glim_DZ
+constexpr float kTopLevelPanelZ = 0.01f;      // the outer window's depth
+constexpr float kKillLineDepthDrop = 0.3f;    // kill-button cross below the button, in Glim_DZ
+constexpr float kWindowLevelLimit = 400.0f;   // movable windows climb up to here ...
 constexpr float kWindowLevelRestart = 210.0f; // ... then start again here
 constexpr float kWindowLevelStep = 10.0f;
 constexpr float kReferenceWindowHeight = 550.0f; // title bars are sized for this height
@@ -138,7 +138,9 @@ GlimObject *GlimMakeWindow(int panel_style, GlimColor title_color, GlimColor pan
   return content;
 }
 
-void Glim_Set_Panel_Color(GlimObject *obj, GlimColor color) { GlimTranslateColor(obj->color, color); }
+void Glim_Set_Panel_Color(GlimObject *obj, GlimColor color) {
+  GlimTranslateColor(obj->color, color);
+}
 
 void Glim_Set_Button_Outline_Style(int style) { Glim_Default_Button_Outline_Style = style; }
 

@@ -80,7 +80,9 @@ void GlimSetColorVector(float dest[4], float r, float g, float b) {
   dest[3] = 1.0f;
 }
 
-void GlimTranslateColor(float dest[4], GlimColor c) { GlimSetColorVector(dest, c.red, c.green, c.blue); }
+void GlimTranslateColor(float dest[4], GlimColor c) {
+  GlimSetColorVector(dest, c.red, c.green, c.blue);
+}
 
 void GlimCopyColor(float dest[4], const float src[4]) { std::copy(src, src + 4, dest); }
 
@@ -88,7 +90,9 @@ void GlimSetBorderThickness(float thickness) { Glim_border_thickness = thickness
 
 void Glim_Set_Default_Border_Thickness(float thickness) { Glim_border_thickness = thickness; }
 
-void Glim_Set_Object_Border_Thickness(GlimObject *obj, float thickness) { obj->thickness = thickness; }
+void Glim_Set_Object_Border_Thickness(GlimObject *obj, float thickness) {
+  obj->thickness = thickness;
+}
 
 // ---- constructors of the simple drawables ----
 
@@ -182,8 +186,7 @@ int Glim_snifferrors(int code) {
   int count = 0;
   for (GLenum err = glGetError(); err != GL_NO_ERROR && count < kMaxErrorsReported;
        err = glGetError()) {
-    std::printf("GL error %d: %s\n", code,
-                reinterpret_cast<const char *>(gluErrorString(err)));
+    std::printf("GL error %d: %s\n", code, reinterpret_cast<const char *>(gluErrorString(err)));
     ++count;
   }
   return count;
@@ -195,7 +198,7 @@ namespace {
 
 constexpr int kCircleSteps = 21;
 constexpr float kDegToRad = 3.14159265f / 180.0f;
-constexpr float kFaceLift = 0.02f;   // panel face above its bevels, in Glim_DZ
+constexpr float kFaceLift = 0.02f;    // panel face above its bevels, in Glim_DZ
 constexpr float kOutlineLift = 0.01f; // panel outline above the panel
 constexpr float kBevelFactor = 0.04f;
 constexpr float kDiamondBevel = 6.0f;
@@ -271,9 +274,11 @@ void image_texcoords(const GlimObject *obj, float s[4], float t[4]) {
     t[i] = aux != nullptr ? aux[4 + i] : kDefaultT[i];
   }
   // Orientations 3..7 as (s, t) for TL, BL, BR, TR.
-  static const float kTurns[5][8] = {
-      {1, 1, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 1, 1}, {0, 0, 1, 0, 1, 1, 0, 1},
-      {1, 1, 0, 1, 0, 0, 1, 0}, {0, 1, 1, 1, 1, 0, 0, 0}};
+  static const float kTurns[5][8] = {{1, 1, 1, 0, 0, 0, 0, 1},
+                                     {1, 0, 0, 0, 0, 1, 1, 1},
+                                     {0, 0, 1, 0, 1, 1, 0, 1},
+                                     {1, 1, 0, 1, 0, 0, 1, 0},
+                                     {0, 1, 1, 1, 1, 0, 0, 0}};
   const int orientation = static_cast<int>(obj->slant);
   if (orientation == 1) {
     const float mirrored[4] = {1, 1, 0, 0};
@@ -332,7 +337,8 @@ void Glim_Draw_Panel(GlimObject *obj) {
   }
   const float w = R - L;
   const float h = B - T;
-  const bool diamond = is_diamond_kind(obj) && (s == GLIM_PANEL_DIAMOND_OFF || s == GLIM_PANEL_DIAMOND_ON);
+  const bool diamond =
+      is_diamond_kind(obj) && (s == GLIM_PANEL_DIAMOND_OFF || s == GLIM_PANEL_DIAMOND_ON);
   P2 p1{L, T}, p2{R, T}, p3{R, B}, p4{L, B};
   if (diamond) {
     p1 = {L + w / 2, T};
@@ -604,16 +610,35 @@ void draw_object(GlimObject *obj, bool with_outer_window) {
   case GLIM_DRAW_BUTTON:
   case GLIM_DRAW_RADIO_FIRST:
   case GLIM_DRAW_RADIO:
-  case GLIM_DRAW_TOGGLE: Glim_Draw_Panel(obj); break;
-  case GLIM_DRAW_TEXT: glim::detail::draw_text_object(obj); break;
-  case GLIM_DRAW_LINE: Glim_Draw_Line(obj); break;
-  case GLIM_DRAW_TRIANGLE: Glim_Draw_Triangle(obj); break;
-  case GLIM_DRAW_DISK: Glim_Draw_Disk(obj); break;
-  case GLIM_DRAW_CIRCLE: Glim_Draw_Circle(obj); break;
-  case GLIM_DRAW_BOX: Glim_Draw_Box(obj); break;
-  case GLIM_DRAW_USER_GL: glim_push_callitem(obj->list_id); break;
-  case GLIM_DRAW_NOTHING: break;
-  default: std::printf("unknown draw object %d\n", obj->draw_kind); break;
+  case GLIM_DRAW_TOGGLE:
+    Glim_Draw_Panel(obj);
+    break;
+  case GLIM_DRAW_TEXT:
+    glim::detail::draw_text_object(obj);
+    break;
+  case GLIM_DRAW_LINE:
+    Glim_Draw_Line(obj);
+    break;
+  case GLIM_DRAW_TRIANGLE:
+    Glim_Draw_Triangle(obj);
+    break;
+  case GLIM_DRAW_DISK:
+    Glim_Draw_Disk(obj);
+    break;
+  case GLIM_DRAW_CIRCLE:
+    Glim_Draw_Circle(obj);
+    break;
+  case GLIM_DRAW_BOX:
+    Glim_Draw_Box(obj);
+    break;
+  case GLIM_DRAW_USER_GL:
+    glim_push_callitem(obj->list_id);
+    break;
+  case GLIM_DRAW_NOTHING:
+    break;
+  default:
+    std::printf("unknown draw object %d\n", obj->draw_kind);
+    break;
   }
   glPopMatrix();
   report_draw_errors(obj->draw_kind);
@@ -823,8 +848,8 @@ void draw_scene(bool full, bool with_outer_window) {
     glDisable(GL_BLEND);
   }
 
-  Glim_window_level = any ? std::max(max_z + 10.0f, glim::detail::kMinWindowLevel)
-                          : glim::detail::kMinWindowLevel;
+  Glim_window_level =
+      any ? std::max(max_z + 10.0f, glim::detail::kMinWindowLevel) : glim::detail::kMinWindowLevel;
   draw_caret();
 
   glDisable(GL_SCISSOR_TEST);
@@ -856,8 +881,8 @@ void GlimDrawAll(int full) {
   s.allow = allow_cpu_antialiasing != 0;
   s.have_accum = glim_got_accumbuf != 0;
   bool redraw = false;
-  glim_render_qual_level = glim::detail::next_quality_level(s, d, GLIM_FRAME_PERIOD,
-                                                            glim_render_quality_hint, &redraw);
+  glim_render_qual_level =
+      glim::detail::next_quality_level(s, d, GLIM_FRAME_PERIOD, glim_render_quality_hint, &redraw);
   if (redraw) {
     draw_at_current_level(full);
   }
@@ -960,7 +985,8 @@ Caret place_caret(const CaretRequest &req) {
 }
 
 bool idle_upgrade_allowed(double idle_seconds) {
-  return allow_cpu_antialiasing && std::min(glim_render_qual_level, 2) >= glim_last_render_quality &&
+  return allow_cpu_antialiasing &&
+         std::min(glim_render_qual_level, 2) >= glim_last_render_quality &&
          idle_seconds > kIdleUpgradeDelay && (glim_got_accumbuf || glim_render_qual_level == 0);
 }
 
@@ -990,7 +1016,7 @@ void init_gl_defaults(bool blend, bool multisample, bool verbose) {
       if (verbose) {
         std::printf("Enabling MultiSampling\n");
       }
-      constexpr GLenum kMultisample = 0x809D;          // GL_MULTISAMPLE
+      constexpr GLenum kMultisample = 0x809D;           // GL_MULTISAMPLE
       constexpr GLenum kMultisampleFilterHint = 0x8534; // GL_MULTISAMPLE_FILTER_HINT_NV
       glEnable(kMultisample);
       glHint(kMultisampleFilterHint, GL_NICEST);

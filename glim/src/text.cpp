@@ -201,8 +201,8 @@ GlimObject *GlimMakeTextLabel(GlimObject *parent, const char *string, GlimColor 
 GlimObject *GlimMakeTextFormBox(GlimObject *parent, const char *initial, int nchars,
                                 void (*callback)(char *text, void *param), void *param, float x,
                                 float y, float width, float height) {
-  GlimObject *box = make_box("GlimMakeTextFormBox", parent, initial, 1, nchars, x, y, width,
-                             height, kBoxTextY);
+  GlimObject *box =
+      make_box("GlimMakeTextFormBox", parent, initial, 1, nchars, x, y, width, height, kBoxTextY);
   if (box != nullptr) {
     box->edit_callback = callback;
     box->callback_param = param;
@@ -326,8 +326,8 @@ void Glim_Get_String_Size(GlimObject *obj, const char *string, int length, int *
       int c = static_cast<unsigned char>(string[i]);
       float adv;
       const GlimGlyph *g = glyph_of(font, c);
-      const GlimGlyph *upper = (g == nullptr && std::islower(c)) ? glyph_of(font, std::toupper(c))
-                                                                 : nullptr;
+      const GlimGlyph *upper =
+          (g == nullptr && std::islower(c)) ? glyph_of(font, std::toupper(c)) : nullptr;
       if (g != nullptr)
         adv = static_cast<float>(w_unit * g->advance);
       else if (upper != nullptr)

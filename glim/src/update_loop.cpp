@@ -57,8 +57,9 @@ double epoch_seconds() {
 
 void note_frame_period(double since) {
   const double d = glim_report_time() - since;
-  GLIM_FRAME_PERIOD =
-      GLIM_FRAME_PERIOD == 0.0 ? d : kFrameSmoothing * d + (1.0 - kFrameSmoothing) * GLIM_FRAME_PERIOD;
+  GLIM_FRAME_PERIOD = GLIM_FRAME_PERIOD == 0.0
+                          ? d
+                          : kFrameSmoothing * d + (1.0 - kFrameSmoothing) * GLIM_FRAME_PERIOD;
 }
 
 // Draws once one quality level above the last scene, leaving the level and
@@ -93,7 +94,9 @@ void handle_window_event(const WindowEvent &ev, bool viewport_from_event) {
     }
     key_press(ev.keysym);
     break;
-  case WindowEvent::KeyUp: key_release(ev.keysym); break;
+  case WindowEvent::KeyUp:
+    key_release(ev.keysym);
+    break;
   case WindowEvent::ButtonDown:
     Glim_MousePixX = ev.x;
     Glim_MousePixY = ev.y;
@@ -129,7 +132,9 @@ void handle_window_event(const WindowEvent &ev, bool viewport_from_event) {
     }
     Glim_Display_Changed = 1;
     break;
-  case WindowEvent::Exposed: Glim_Display_Changed = 1; break;
+  case WindowEvent::Exposed:
+    Glim_Display_Changed = 1;
+    break;
   case WindowEvent::CloseRequest:
     if (GlimOuterWindow != nullptr && GlimOuterWindow->callback != nullptr) {
       GlimOuterWindow->callback(GlimOuterWindow->callback_param);
@@ -137,7 +142,8 @@ void handle_window_event(const WindowEvent &ev, bool viewport_from_event) {
       std::exit(0);
     }
     break;
-  case WindowEvent::Other: break;
+  case WindowEvent::Other:
+    break;
   }
 }
 

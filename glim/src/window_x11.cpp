@@ -30,8 +30,8 @@ Window Glimwin = 0;
 int32_t GlimWindowSizeX = -1;
 int32_t GlimWindowSizeY = -1;
 int32_t GlimConfiguration[GLIM_CONFIGURATION_SIZE] = {
-    GLX_DOUBLEBUFFER, GLX_RGBA, GLX_DEPTH_SIZE, 12, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1,
-    GLX_BLUE_SIZE,    1,        None};
+    GLX_DOUBLEBUFFER, GLX_RGBA, GLX_DEPTH_SIZE, 12, GLX_RED_SIZE, 1,
+    GLX_GREEN_SIZE,   1,        GLX_BLUE_SIZE,  1,  None};
 int32_t GlimDoubleBuffer = 1;
 int32_t GlimMultiSample = 0;
 int32_t BLEND = 0;
@@ -196,19 +196,19 @@ void Glim_AcceptCommandLineArguments(int argc, char **argv) {
                                        "ERROR: Bad verbosity level '%s'.\n");
       std::printf(" Setting verbosity to %d\n", Glim_verbose);
     } else if (std::strcmp(arg, "-windowsz_x") == 0) {
-      GlimWindowSizeX = option_value<int>(argc, argv, &i, parse_int,
-                                          "ERROR: Missing windowsz_x value.",
-                                          "ERROR: Bad windowsz_x '%s'.\n");
+      GlimWindowSizeX =
+          option_value<int>(argc, argv, &i, parse_int, "ERROR: Missing windowsz_x value.",
+                            "ERROR: Bad windowsz_x '%s'.\n");
       std::printf(" Setting windowsz_x to %d\n", GlimWindowSizeX);
     } else if (std::strcmp(arg, "-windowsz_y") == 0) {
-      GlimWindowSizeY = option_value<int>(argc, argv, &i, parse_int,
-                                          "ERROR: Missing windowsz_y value.",
-                                          "ERROR: Bad windowsz_y '%s'.\n");
+      GlimWindowSizeY =
+          option_value<int>(argc, argv, &i, parse_int, "ERROR: Missing windowsz_y value.",
+                            "ERROR: Bad windowsz_y '%s'.\n");
       std::printf(" Setting windowsz_y to %d\n", GlimWindowSizeY);
     } else if (std::strcmp(arg, "-aspect_ratio") == 0) {
-      Glim_AspectAngle = option_value<float>(argc, argv, &i, parse_float,
-                                             "ERROR: Missing Aspect Ratio value.",
-                                             "ERROR: Bad Aspect Ratio '%s'.\n");
+      Glim_AspectAngle =
+          option_value<float>(argc, argv, &i, parse_float, "ERROR: Missing Aspect Ratio value.",
+                              "ERROR: Bad Aspect Ratio '%s'.\n");
       std::printf(" Setting Aspect Ratio to %g\n", Glim_AspectAngle);
     } else if (std::strcmp(arg, "-dz") == 0) {
       Glim_DZ = option_value<float>(argc, argv, &i, parse_float, "ERROR: Missing dz value.",
@@ -274,9 +274,8 @@ Colormap GlimGetShareableColormap(XVisualInfo *vi) {
     fail("TrueColor visual required", 0);
   }
   const Window root = RootWindow(Glimdpy, vi->screen);
-  if (XmuLookupStandardColormap(Glimdpy, vi->screen, vi->visualid,
-                                static_cast<unsigned>(vi->depth), XA_RGB_DEFAULT_MAP, False,
-                                True)) {
+  if (XmuLookupStandardColormap(Glimdpy, vi->screen, vi->visualid, static_cast<unsigned>(vi->depth),
+                                XA_RGB_DEFAULT_MAP, False, True)) {
     XStandardColormap *maps = nullptr;
     int count = 0;
     if (XGetRGBColormaps(Glimdpy, root, &maps, &count, XA_RGB_DEFAULT_MAP)) {

@@ -14,9 +14,9 @@ struct FrameCase {
 };
 
 const FrameCase kFrames[] = {
-    {MSG_OK, 2},           {MSG_ERROR, 2},   {MSG_ABORT, 2},       {MSG_DONE, 2},
-    {MSG_GET_VERSION, 2},  {MSG_VERSION, 5}, {MSG_STARTUP, 11},    {MSG_SET_SIGNAL, 34},
-    {MSG_COMPUTE, 2},      {MSG_COMPUTE_DATA, 516},
+    {MSG_OK, 2},          {MSG_ERROR, 2},          {MSG_ABORT, 2},    {MSG_DONE, 2},
+    {MSG_GET_VERSION, 2}, {MSG_VERSION, 5},        {MSG_STARTUP, 11}, {MSG_SET_SIGNAL, 34},
+    {MSG_COMPUTE, 2},     {MSG_COMPUTE_DATA, 516},
 };
 
 message sample_message(uint8_t type) {

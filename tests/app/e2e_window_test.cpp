@@ -5,8 +5,8 @@
 #include "ecg_model.h"
 #include "session.h"
 #include "subprocess.h"
-#include "x_window.h"
 #include "x_server.h"
+#include "x_window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -265,9 +265,9 @@ TEST_F(ClientWindow, UncoveredWindowIsRepaintedWhileIdle) {
   XSetWindowAttributes attrs{};
   attrs.override_redirect = True;
   attrs.background_pixel = 0x00FFFF;
-  const ::Window cover = XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 800, 600, 0, CopyFromParent,
-                                     InputOutput, CopyFromParent,
-                                     CWOverrideRedirect | CWBackPixel, &attrs);
+  const ::Window cover =
+      XCreateWindow(dpy, DefaultRootWindow(dpy), 0, 0, 800, 600, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
   XMapRaised(dpy, cover);
   XSync(dpy, False);
   std::this_thread::sleep_for(300ms);

@@ -35,7 +35,9 @@ protected:
   }
 
   void key(int type) { handle_keyboard({SOURCE_KEYBOARD, type, nullptr}, &cs_, &sd_); }
-  void receive(const message &m) { handle_pipe_in({SOURCE_PIPE_IN, 0, new message(m)}, &cs_, &sd_); }
+  void receive(const message &m) {
+    handle_pipe_in({SOURCE_PIPE_IN, 0, new message(m)}, &cs_, &sd_);
+  }
   void receive(uint8_t type) {
     message m{};
     m.type = type;

@@ -92,8 +92,9 @@ TEST(KeyboardThread, CommandKeysQueueTheirEventsAndQEnds) {
   std::string log;
   // Upper case and escape bytes do nothing; "q" ends before the "r" after it.
   const std::vector<int> types = run_keys(&sd, "gsrbcaQ\x1b[Aq r", &log);
-  const std::vector<int> expected = {EV_GET_VERSION, EV_SET_SIGNAL, EV_RECEIVE_SIGNAL_SINGLE,
-                                     EV_RECEIVE_SIGNAL_RANGE, EV_CLEAR, EV_ABORT, EV_QUIT};
+  const std::vector<int> expected = {
+      EV_GET_VERSION, EV_SET_SIGNAL, EV_RECEIVE_SIGNAL_SINGLE, EV_RECEIVE_SIGNAL_RANGE, EV_CLEAR,
+      EV_ABORT,       EV_QUIT};
   EXPECT_EQ(types, expected);
   EXPECT_NE(log.find("INFO: Exit input thead "), std::string::npos);
   EXPECT_EQ(log.find("INFO: End of keyboard input"), std::string::npos);
@@ -102,7 +103,8 @@ TEST(KeyboardThread, CommandKeysQueueTheirEventsAndQEnds) {
 TEST(KeyboardThread, NulAndEndOfInputEndLikeQ) {
   shared_data sd;
   std::string log;
-  EXPECT_EQ(run_keys(&sd, std::string("g\0r", 3), &log), (std::vector<int>{EV_GET_VERSION, EV_QUIT}));
+  EXPECT_EQ(run_keys(&sd, std::string("g\0r", 3), &log),
+            (std::vector<int>{EV_GET_VERSION, EV_QUIT}));
   EXPECT_EQ(run_keys(&sd, "c", &log), (std::vector<int>{EV_CLEAR, EV_QUIT}));
   EXPECT_NE(log.find("INFO: End of keyboard input"), std::string::npos);
 }

@@ -122,7 +122,8 @@ TEST_F(Receiver, FramesChecksAndSkipsWhatIsNotAFrame) {
   EXPECT_EQ(next_message_type(100ms), -1) << "nothing stale or corrupt was queued";
 
   const std::string text = log.text();
-  EXPECT_NE(text.find("ERROR: Unknown message type has been received 0xa\n - '"), std::string::npos);
+  EXPECT_NE(text.find("ERROR: Unknown message type has been received 0xa\n - '"),
+            std::string::npos);
   EXPECT_NE(text.find("ERROR: Cannot parse message type 9\n"), std::string::npos);
   EXPECT_NE(text.find("WARN: the packet has not been received discard what has been read\n"),
             std::string::npos);

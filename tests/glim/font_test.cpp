@@ -45,8 +45,15 @@ TEST(StrokeFont, KeepsTheGivenGlyphRowsExactly) {
       {'H', {{0, 1, 9, 1}, {5, 1, 5, 7}, {0, 7, 9, 7}}},
       {'A', {{9, 1, 0, 4}, {0, 4, 9, 7}, {7, 2, 7, 6}}},
       {'?',
-       {{2, 2, 0, 4}, {0, 4, 0, 6}, {0, 6, 1, 7}, {1, 7, 3, 7}, {3, 7, 4, 6}, {4, 6, 4, 5},
-        {4, 5, 5, 4}, {5, 4, 6, 4}, {8, 4, 9, 4}}},
+       {{2, 2, 0, 4},
+        {0, 4, 0, 6},
+        {0, 6, 1, 7},
+        {1, 7, 3, 7},
+        {3, 7, 4, 6},
+        {4, 6, 4, 5},
+        {4, 5, 5, 4},
+        {5, 4, 6, 4},
+        {8, 4, 9, 4}}},
       {'.', {{8, 4, 9, 5}, {8, 5, 9, 4}}},
       {':', {{3, 4, 4, 5}, {3, 5, 4, 4}, {8, 4, 9, 5}, {8, 5, 9, 4}}},
   };
@@ -151,11 +158,19 @@ TEST(SvgFontReader, FontFaceFillsMetricsInEmUnits) {
       {{"font-family=", "Testa", "units-per-em=", "1000", "ascent=", "800", "descent=", "-200",
         "bbox=", "-100 -250 900 1000", "font-weight=", "400", "unicode-range=", "U+20-U+7E",
         "x-height=", "500", nullptr},
-       1000, 0.8f, -0.1f, 0.4f, 0x7e},
+       1000,
+       0.8f,
+       -0.1f,
+       0.4f,
+       0x7e},
       // no units-per-em: scaled as 2000; a range past 255 is cut to 255
-      {{"font-family=", "Testa", "ascent=", "1600", "bbox=", "-200 0 0 0", "unicode-range=",
-        "U+0-U+FFFF", nullptr},
-       2000, 0.8f, -0.1f, 0.0f, 255},
+      {{"font-family=", "Testa", "ascent=", "1600", "bbox=", "-200 0 0 0",
+        "unicode-range=", "U+0-U+FFFF", nullptr},
+       2000,
+       0.8f,
+       -0.1f,
+       0.0f,
+       255},
   };
   for (const Case &c : cases) {
     GlimFont font{};
@@ -184,8 +199,8 @@ TEST(SvgFontReader, GlyphsArePlacedOrReportedAndSkipped) {
   const char *face[] = {"units-per-em=", "1000", "unicode-range=", "U+0-U+7F", nullptr};
   Glim_Read_SVG_start("font-face", face, &font);
   std::string path = "M0 0 h500 v700 h-500 z";
-  const char *a[] = {"glyph-name=", "A", "unicode=", "A",  "horiz-adv-x=", "650",
-                     "orientation=", "h", "d=",    path.c_str(), nullptr};
+  const char *a[] = {"glyph-name=",  "A", "unicode=", "A",          "horiz-adv-x=", "650",
+                     "orientation=", "h", "d=",       path.c_str(), nullptr};
   Glim_Read_SVG_start("glyph", a, &font);
   ASSERT_NE(font.glyphs[kA], nullptr);
   EXPECT_FLOAT_EQ(font.glyphs[kA]->advance, 0.65f);

@@ -79,7 +79,8 @@ TEST(GlyphPath, QuadraticCurvePointsAndSmoothContinuation) {
 TEST(GlyphPath, SmoothCurveWithoutCurveBeforeUsesCurrentPoint) {
   // l in between: t and s fall back to the current point as control, giving
   // straight segments, however the curve before them bent.
-  for (const char *path : {"M0 0 q50 80 100 0 l10 0 t30 0 z", "M0 0 c0 90 100 90 100 0 h10 s30 0 30 0 z"}) {
+  for (const char *path :
+       {"M0 0 q50 80 100 0 l10 0 t30 0 z", "M0 0 c0 90 100 90 100 0 h10 s30 0 30 0 z"}) {
     SCOPED_TRACE(path);
     ParsedPath p = parse_glyph_path(path, 1.0);
     ASSERT_EQ(p.contours.size(), 1u);

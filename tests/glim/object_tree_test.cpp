@@ -29,7 +29,8 @@ std::vector<GlimObject *> list_of(GlimObject *head) {
 
 std::string hex(const void *p) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p)));
+  std::snprintf(buf, sizeof buf, "%lx",
+                static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p)));
   return buf;
 }
 
@@ -305,29 +306,49 @@ TEST_F(Tree, DumpPrintsEachKindInItsOwnFormat) {
   Glim_keyboard_focus = text;
 
   const std::string box = " {xl=0,xr=0,yt=0,yb=0,z=0}";
-  const std::string expected =
-      "\nGLIM Object Tree:\n"
-      "    Panel (1 1 0) [" + hex(root) + "] {xl=0,xr=100,yt=0,yb=100,z=0.01}\n"
-      "      Selection List  Item (41 41 0) [" + hex(list_item) + "]\tCoords 0 0 0" + box + "\n"
-      "      Menu Item (14 14 0) [" + hex(item) + "]\tCoords 1.5 2 3 {xl=1.5,xr=0,yt=2,yb=0,z=3}\n"
-      "      Unknown  (2002 2002 0) [" + hex(gauge) + "]" + box + "\n"
-      "      Text (2 2 0) [" + hex(text) + "] = 'hi'" + box + "    <==== KeyBoardFocus !!!\n"
-      "      Line (5 5 0) [" + hex(line) + "]" + box + "\n"
-      "\n";
+  const std::string expected = "\nGLIM Object Tree:\n"
+                               "    Panel (1 1 0) [" +
+                               hex(root) +
+                               "] {xl=0,xr=100,yt=0,yb=100,z=0.01}\n"
+                               "      Selection List  Item (41 41 0) [" +
+                               hex(list_item) + "]\tCoords 0 0 0" + box +
+                               "\n"
+                               "      Menu Item (14 14 0) [" +
+                               hex(item) +
+                               "]\tCoords 1.5 2 3 {xl=1.5,xr=0,yt=2,yb=0,z=3}\n"
+                               "      Unknown  (2002 2002 0) [" +
+                               hex(gauge) + "]" + box +
+                               "\n"
+                               "      Text (2 2 0) [" +
+                               hex(text) + "] = 'hi'" + box +
+                               "    <==== KeyBoardFocus !!!\n"
+                               "      Line (5 5 0) [" +
+                               hex(line) + "]" + box +
+                               "\n"
+                               "\n";
   EXPECT_EQ(captured([] { GlimDrawObjectTree(); }), expected);
 }
 
 TEST_F(Tree, DumpWordsForKinds) {
   const std::pair<int, const char *> cases[] = {
-      {GLIM_KIND_BUTTON, "Button ("},          {GLIM_KIND_TAB_BUTTON, "Button ("},
-      {GLIM_KIND_FORMBOX, "FormBox ("},        {GLIM_KIND_HSLIDER, "Horizontal Slider ("},
-      {GLIM_KIND_VSLIDER, "Vertical Slider ("}, {GLIM_KIND_TEXT_SCROLLBAR, "Text Scrollbar ("},
-      {GLIM_KIND_WINDOW_FRAME, "Window ("},    {GLIM_KIND_WINDOW_CONTENT, "Window ("},
-      {GLIM_KIND_MENU, "Menu ("},              {GLIM_KIND_SUBMENU, "SubMenu ("},
-      {GLIM_KIND_RADIO, "Radio Button ("},     {GLIM_KIND_TOGGLE, "Toggle Button ("},
-      {GLIM_KIND_SELECTION_LIST, "Selection List ("}, {GLIM_KIND_DISK, "Disk ("},
-      {GLIM_KIND_CIRCLE, "Circle ("},          {GLIM_KIND_BOX, "Box ("},
-      {GLIM_KIND_LIST_COORDINATOR, "Unknown  ("}, {GLIM_KIND_USER_GL, "Unknown  ("},
+      {GLIM_KIND_BUTTON, "Button ("},
+      {GLIM_KIND_TAB_BUTTON, "Button ("},
+      {GLIM_KIND_FORMBOX, "FormBox ("},
+      {GLIM_KIND_HSLIDER, "Horizontal Slider ("},
+      {GLIM_KIND_VSLIDER, "Vertical Slider ("},
+      {GLIM_KIND_TEXT_SCROLLBAR, "Text Scrollbar ("},
+      {GLIM_KIND_WINDOW_FRAME, "Window ("},
+      {GLIM_KIND_WINDOW_CONTENT, "Window ("},
+      {GLIM_KIND_MENU, "Menu ("},
+      {GLIM_KIND_SUBMENU, "SubMenu ("},
+      {GLIM_KIND_RADIO, "Radio Button ("},
+      {GLIM_KIND_TOGGLE, "Toggle Button ("},
+      {GLIM_KIND_SELECTION_LIST, "Selection List ("},
+      {GLIM_KIND_DISK, "Disk ("},
+      {GLIM_KIND_CIRCLE, "Circle ("},
+      {GLIM_KIND_BOX, "Box ("},
+      {GLIM_KIND_LIST_COORDINATOR, "Unknown  ("},
+      {GLIM_KIND_USER_GL, "Unknown  ("},
   };
   for (const auto &[kind, word] : cases) {
     GlimObject *o = Glim_add_object(kind, nullptr);

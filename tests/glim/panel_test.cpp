@@ -128,7 +128,8 @@ TEST_F(Panels, MovableWindowIsFrameContentAndKillButton) {
 
   // The kill callback lives on the frame, whichever part it is given.
   int param = 0;
-  Glim_RegisterWindowKillEventFunction(content, [](void *) {}, &param);
+  Glim_RegisterWindowKillEventFunction(
+      content, [](void *) {}, &param);
   EXPECT_NE(frame->callback, nullptr);
   EXPECT_EQ(frame->callback_param, &param);
   EXPECT_EQ(content->callback, nullptr);
@@ -150,8 +151,8 @@ TEST_F(Panels, LinesAndBoxesNeedAContainerParent) {
     GlimObject *parent;
     bool line_ok, box_ok;
   };
-  const Case cases[] = {{root, true, true}, {user, true, true}, {text, false, false},
-                        {nullptr, false, false}};
+  const Case cases[] = {
+      {root, true, true}, {user, true, true}, {text, false, false}, {nullptr, false, false}};
   for (const Case &c : cases) {
     testing::internal::CaptureStdout();
     GlimObject *line = Glim_Add_Line(c.parent, grey(), 2, 10, 20, 30, 40);

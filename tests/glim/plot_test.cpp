@@ -39,8 +39,9 @@ TEST(PlotAxes, StepsAreOneTwoOrFiveTimesAPowerOfTen) {
     float step;
   };
   const Case cases[] = {
-      {722, 4, 200}, {9, 4, 2}, {1, 4, 0.2f}, {10, 4, 2}, {100, 4, 20}, {0.01f, 4, 0.002f},
-      {7.5f, 1, 10}, {1.4f, 1, 1}, {4, 1, 5}, {3000, 3, 1000}, {1e-9f, 4, 2e-10f},
+      {722, 4, 200}, {9, 4, 2},          {1, 4, 0.2f},       {10, 4, 2},
+      {100, 4, 20},  {0.01f, 4, 0.002f}, {7.5f, 1, 10},      {1.4f, 1, 1},
+      {4, 1, 5},     {3000, 3, 1000},    {1e-9f, 4, 2e-10f},
   };
   for (const Case &c : cases) {
     EXPECT_FLOAT_EQ(plot_axis_step(c.range, c.intervals), c.step) << c.range << "/" << c.intervals;
@@ -116,13 +117,13 @@ TEST(PlotClip, SegmentsAgainstTheBox) {
     float cx0, cy0, cx1, cy1;
   };
   const Case cases[] = {
-      {1, 1, 9, 9, true, 1, 1, 9, 9},          // inside
-      {-5, 1, -1, 9, false, 0, 0, 0, 0},       // both left of xmin
-      {1, 12, 9, 14, false, 0, 0, 0, 0},       // both above ymax
-      {5, 5, 5, 15, true, 5, 5, 5, 10},        // vertical, ends on the top edge
-      {0, 0, 20, 20, true, 0, 0, 10, 10},      // leaves through the corner
-      {-10, 5, 20, 5, true, 0, 5, 10, 5},      // horizontal through both x edges
-      {2, 8, 6, 12, true, 2, 8, 4, 10},        // diagonal, cut on the top edge
+      {1, 1, 9, 9, true, 1, 1, 9, 9},     // inside
+      {-5, 1, -1, 9, false, 0, 0, 0, 0},  // both left of xmin
+      {1, 12, 9, 14, false, 0, 0, 0, 0},  // both above ymax
+      {5, 5, 5, 15, true, 5, 5, 5, 10},   // vertical, ends on the top edge
+      {0, 0, 20, 20, true, 0, 0, 10, 10}, // leaves through the corner
+      {-10, 5, 20, 5, true, 0, 5, 10, 5}, // horizontal through both x edges
+      {2, 8, 6, 12, true, 2, 8, 4, 10},   // diagonal, cut on the top edge
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);

@@ -92,8 +92,8 @@ std::string show(const Rgb &c) { return testsupport::describe(c); }
 #define EXPECT_COLOUR(snap, px, py, want)                                                          \
   do {                                                                                             \
     const Rgb got_ = (snap).at_percent((px), (py));                                                \
-    EXPECT_TRUE(near(got_, (want))) << "at (" << (px) << ", " << (py) << "): " << show(got_)       \
-                                    << " expected " << show(want);                                 \
+    EXPECT_TRUE(near(got_, (want)))                                                                \
+        << "at (" << (px) << ", " << (py) << "): " << show(got_) << " expected " << show(want);    \
   } while (0)
 
 // Pixel steps in percent of the 640 x 480 window.
@@ -155,7 +155,8 @@ TEST_F(Scene, ToggleStylesDrawRaisedAndSunkenDiamonds) {
 }
 
 TEST_F(Scene, InvisibleContainerShowsOnlyItsChildren) {
-  GlimObject *box = panel(GlimOuterWindow, GLIM_PANEL_INVISIBLE, GlimSetColor(1, 0, 0), 10, 10, 50, 50);
+  GlimObject *box =
+      panel(GlimOuterWindow, GLIM_PANEL_INVISIBLE, GlimSetColor(1, 0, 0), 10, 10, 50, 50);
   EXPECT_FLOAT_EQ(box->z, GlimOuterWindow->z);
   panel(box, GLIM_PANEL_FLAT, GlimSetColor(0, 1, 0), 50, 50, 50, 50); // window 35..60
   const auto s = draw();
@@ -193,32 +194,34 @@ TEST_F(Scene, ClipsToParentsAndTheirIntersectionButNotSiblings) {
   EXPECT_FLOAT_EQ(c->xright, 80.0f);
   const auto s = draw();
   save(s, "clipping");
-  EXPECT_COLOUR(s, 45, 30, rgb(1, 0, 0));     // C inside A and B
-  EXPECT_COLOUR(s, 25, 30, rgb(0, 0, 1));     // C outside B: A shows
-  EXPECT_COLOUR(s, 60, 30, kBackground);      // B and C outside A
-  EXPECT_COLOUR(s, 40, 22, rgb(0, 1, 0));     // B inside A
-  EXPECT_COLOUR(s, 60, 52, rgb(1, 1, 0));     // D outside A, not clipped
+  EXPECT_COLOUR(s, 45, 30, rgb(1, 0, 0)); // C inside A and B
+  EXPECT_COLOUR(s, 25, 30, rgb(0, 0, 1)); // C outside B: A shows
+  EXPECT_COLOUR(s, 60, 30, kBackground);  // B and C outside A
+  EXPECT_COLOUR(s, 40, 22, rgb(0, 1, 0)); // B inside A
+  EXPECT_COLOUR(s, 60, 52, rgb(1, 1, 0)); // D outside A, not clipped
   // The clip edge is A's drawn edge, to the pixel.
   EXPECT_TRUE(near(s.at(319, 144), rgb(1, 0, 0))) << show(s.at(319, 144));
   EXPECT_TRUE(near(s.at(320, 144), kBackground)) << show(s.at(320, 144));
 }
 
 TEST_F(Scene, ClipObjectClipsTheObjectButNotItsChildren) {
-  GlimObject *frame = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 0), 10, 10, 20, 20);
+  GlimObject *frame =
+      panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 0), 10, 10, 20, 20);
   GlimObject *wide = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 1, 0), 10, 40, 60, 20);
   wide->clip_object = frame; // clips to 10..30 in x only for itself
   panel(wide, GLIM_PANEL_FLAT, GlimSetColor(1, 0, 0), 75, 25, 20, 50); // 55..67
   const auto s = draw();
-  EXPECT_COLOUR(s, 20, 45, kBackground); // outside frame's y range
+  EXPECT_COLOUR(s, 20, 45, kBackground);  // outside frame's y range
   EXPECT_COLOUR(s, 60, 50, rgb(1, 0, 0)); // child unclipped
-  EXPECT_COLOUR(s, 40, 50, kBackground); // wide clipped away
+  EXPECT_COLOUR(s, 40, 50, kBackground);  // wide clipped away
 }
 
 TEST_F(Scene, DeeperChildrenStayInFrontOfShallowerLaterObjects) {
   GlimObject *p = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 1), 10, 10, 40, 40);
   GlimObject *child = panel(p, GLIM_PANEL_FLAT, GlimSetColor(1, 0, 0), 25, 25, 50, 50); // 20..40
   // A sibling drawn after p's subtree, between p and its child in depth.
-  GlimObject *later = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 1, 0), 30, 30, 30, 30);
+  GlimObject *later =
+      panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 1, 0), 30, 30, 30, 30);
   Glim_object_detach(later);
   Glim_object_attach_at_end(GlimOuterWindow, later);
   later->z = (p->z + child->z) / 2;
@@ -229,7 +232,8 @@ TEST_F(Scene, DeeperChildrenStayInFrontOfShallowerLaterObjects) {
 }
 
 TEST_F(Scene, SimpleDrawablesLandWhereTheirBoxesSay) {
-  GlimObject *black = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 0), 0, 0, 100, 100);
+  GlimObject *black =
+      panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 0), 0, 0, 100, 100);
   Glim_Add_Line(black, GlimSetColor(1, 1, 0), 3, 10, 10, 40, 10);
   Glim_Add_BoundingBox(black, GlimSetColor(0, 1, 1), 3, 10, 20, 40, 40);
   GlimObject *disk = Glim_MakeDisk(black, 50, 50, 5, GlimSetColor(1, 0, 0));
@@ -241,19 +245,20 @@ TEST_F(Scene, SimpleDrawablesLandWhereTheirBoxesSay) {
   const auto s = draw();
   save(s, "drawables");
   EXPECT_COLOUR(s, 25, 10, rgb(1, 1, 0));
-  EXPECT_COLOUR(s, 10, 30, rgb(0, 1, 1));   // box's left edge
-  EXPECT_COLOUR(s, 25, 30, rgb(0, 0, 0));   // box inside stays empty
-  EXPECT_COLOUR(s, 50, 50, rgb(1, 0, 0));   // disk centred at its (xleft, ytop)
+  EXPECT_COLOUR(s, 10, 30, rgb(0, 1, 1)); // box's left edge
+  EXPECT_COLOUR(s, 25, 30, rgb(0, 0, 0)); // box inside stays empty
+  EXPECT_COLOUR(s, 50, 50, rgb(1, 0, 0)); // disk centred at its (xleft, ytop)
   EXPECT_COLOUR(s, 53, 53, rgb(1, 0, 0));
-  EXPECT_COLOUR(s, 50, 56, rgb(0, 0, 0));   // just outside the disk
-  EXPECT_COLOUR(s, 45, 50, rgb(1, 0, 0));   // the disk extends left of its box
-  EXPECT_COLOUR(s, 75, 75, rgb(0, 0, 0));   // a circle is an outline
+  EXPECT_COLOUR(s, 50, 56, rgb(0, 0, 0)); // just outside the disk
+  EXPECT_COLOUR(s, 45, 50, rgb(1, 0, 0)); // the disk extends left of its box
+  EXPECT_COLOUR(s, 75, 75, rgb(0, 0, 0)); // a circle is an outline
   EXPECT_TRUE(near(s.at(static_cast<int>(6.40f * 85) - 1, 360), rgb(0, 1, 0)) ||
               near(s.at(static_cast<int>(6.40f * 85), 360), rgb(0, 1, 0)));
 }
 
 TEST_F(Scene, UserListsAreCalledAfterTheTreeLastMetFirst) {
-  GlimObject *black = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 0), 10, 10, 80, 80);
+  GlimObject *black =
+      panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 0), 10, 10, 80, 80);
   // Two objects whose lists fill the same square at the same depth: with
   // the depth test, the list called first keeps the pixels.
   auto make = [black](float r, float g, float b) {
@@ -269,8 +274,8 @@ TEST_F(Scene, UserListsAreCalledAfterTheTreeLastMetFirst) {
     glEndList();
     return o;
   };
-  make(1, 0, 0);                // A, met second (children are attached in front)
-  make(0, 0, 1);                // B, met first
+  make(1, 0, 0); // A, met second (children are attached in front)
+  make(0, 0, 1); // B, met first
   const auto s = draw();
   EXPECT_COLOUR(s, 50, 50, rgb(1, 0, 0)); // the list met last is called first
 }
@@ -320,7 +325,8 @@ int blended_pixels(const testsupport::Snapshot &s) {
 
 TEST_F(Scene, QualityClimbsOnFastFramesAndNeverAfterFalling) {
   ASSERT_NE(glim_got_accumbuf, 0) << "no visual with an accumulation buffer";
-  GlimObject *white = panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(1, 1, 1), 30, 30, 40, 40);
+  GlimObject *white =
+      panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(1, 1, 1), 30, 30, 40, 40);
   Glim_Add_Line(white, GlimSetColor(0, 0, 0), 1.5f, 5, 10, 95, 70);
   EXPECT_EQ(blended_pixels(draw()), 0);
 
@@ -355,16 +361,16 @@ TEST(QualityLevel, StepsFollowTheSmoothedFrameCost) {
   };
   const Case cases[] = {
       {{0, 0, true, true}, 0.01, 0.0, 1.0, 1, true},    // c = 0.0024: climb, draw again
-      {{1, 1, true, true}, 0.1, 0.1, 1.0, 1, false},   // c = 0.064: neither fast nor slow
-      {{1, 1, true, false}, 0.001, 0, 1.0, 1, false},  // no accumulation buffer past 1
-      {{0, 0, true, false}, 0.001, 0, 1.0, 1, true},   // level 0 climbs without one
-      {{2, 3, true, true}, 0.001, 0, 1.0, 2, false},   // fell once: never climbs
-      {{3, 3, true, true}, 0.001, 0, 1.0, 3, false},   // top level
-      {{1, 1, false, true}, 0.001, 0, 1.0, 1, false},  // antialiasing switched off
-      {{2, 2, true, true}, 0.5, 0.5, 1.0, 1, false},   // c = 0.32: fall
-      {{2, 2, true, true}, 0.9, 0.1, 1.0, 1, false},   // slow frame: 0.35 d + 0.65 F
+      {{1, 1, true, true}, 0.1, 0.1, 1.0, 1, false},    // c = 0.064: neither fast nor slow
+      {{1, 1, true, false}, 0.001, 0, 1.0, 1, false},   // no accumulation buffer past 1
+      {{0, 0, true, false}, 0.001, 0, 1.0, 1, true},    // level 0 climbs without one
+      {{2, 3, true, true}, 0.001, 0, 1.0, 2, false},    // fell once: never climbs
+      {{3, 3, true, true}, 0.001, 0, 1.0, 3, false},    // top level
+      {{1, 1, false, true}, 0.001, 0, 1.0, 1, false},   // antialiasing switched off
+      {{2, 2, true, true}, 0.5, 0.5, 1.0, 1, false},    // c = 0.32: fall
+      {{2, 2, true, true}, 0.9, 0.1, 1.0, 1, false},    // slow frame: 0.35 d + 0.65 F
       {{2, 2, true, true}, 0.05, 0.05, 10.0, 1, false}, // c = 0.32 through the hint
-      {{0, 0, true, true}, 0.5, 0.5, 1.0, 0, false},   // cannot fall below 0
+      {{0, 0, true, true}, 0.5, 0.5, 1.0, 0, false},    // cannot fall below 0
   };
   for (const Case &c : cases) {
     bool redraw = false;

@@ -308,17 +308,18 @@ TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
   GlimObject *win = GlimOuterWindow;
   ASSERT_NE(win, nullptr);
   const GlimColor black = GlimSetColor(0, 0, 0), blue = GlimSetColor(0.1f, 0.1f, 0.6f);
-  GlimObject *p = GlimMakePanel(win, GLIM_PANEL_RAISED, GlimSetColor(0.85f, 0.85f, 0.8f), 2, 2, 96,
-                                96);
+  GlimObject *p =
+      GlimMakePanel(win, GLIM_PANEL_RAISED, GlimSetColor(0.85f, 0.85f, 0.8f), 2, 2, 96, 96);
   GlimMakeTextLabel(p, "Outline: The quick brown fox jumps over the lazy dog.", black, 1.0f, 1.0f,
                     10, 4);
   GlimMakeTextLabel(p, "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789", black, 1.2f, 1.0f, 10, 12);
-  GlimMakeTextLabel(p, "abcdefghijklmnopqrstuvwxyz !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", blue,
-                    1.2f, 1.0f, 10, 20);
+  GlimMakeTextLabel(p, "abcdefghijklmnopqrstuvwxyz !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", blue, 1.2f,
+                    1.0f, 10, 20);
   GlimObject *big = GlimMakeTextLabel(p, "Heart rate 72 bpm", black, 3.0f, 1.0f, 10, 28);
   GlimObject *slanted = GlimMakeTextLabel(p, "Slanted outline text", blue, 1.5f, 1.0f, 10, 42);
   Glim_Modify_Text_Slant(slanted, 0.3f);
-  GlimObject *small = GlimMakeTextLabel(p, "small tick label -0.25 1.5e3", black, 0.7f, 1.0f, 10, 50);
+  GlimObject *small =
+      GlimMakeTextLabel(p, "small tick label -0.25 1.5e3", black, 0.7f, 1.0f, 10, 50);
   GlimObject *stroke = GlimMakeTextLabel(p, "Stroke: THE QUICK BROWN FOX, the lazy dog? 0123456789",
                                          black, 1.0f, 1.0f, 10, 56);
   stroke->aux = Glim_Build_Internal_Font(0, 0);
@@ -330,8 +331,8 @@ TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
   rot->outline_style = 1;
   GlimObject *form = GlimMakeTextFormBox(p, "Form box text that runs on and on", 12, nullptr,
                                          nullptr, 10, 70, 40, 7);
-  GlimObject *edit = GlimMakeTextEditBox(p, "Edit box line one\nline two\nline three", 3, 20, 55,
-                                         70, 40, 20);
+  GlimObject *edit =
+      GlimMakeTextEditBox(p, "Edit box line one\nline two\nline three", 3, 20, 55, 70, 40, 20);
   ASSERT_NE(form, nullptr);
   ASSERT_NE(edit, nullptr);
   (void)small;
@@ -347,8 +348,8 @@ TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   GlimDrawAll_scene(0);
   Grab g = grab(w, h);
-  const std::string file =
-      std::string(TEST_OUTPUT_DIR) + "/text_sample_" + std::to_string(w) + "x" + std::to_string(h) + ".ppm";
+  const std::string file = std::string(TEST_OUTPUT_DIR) + "/text_sample_" + std::to_string(w) +
+                           "x" + std::to_string(h) + ".ppm";
   EXPECT_TRUE(g.write_ppm(file)) << file;
 
   // Pixel boxes of objects, in grab coordinates (y up).
@@ -358,18 +359,21 @@ TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
   };
   float tw = 0, th = 0;
   Glim_Get_Text_Size(big, &tw, &th);
-  EXPECT_GT(box_ink(big->xleft, big->xleft + tw, big->ytop, big->ytop + th), 0.01f * w * h * tw * th / 1e4f);
+  EXPECT_GT(box_ink(big->xleft, big->xleft + tw, big->ytop, big->ytop + th),
+            0.01f * w * h * tw * th / 1e4f);
   Glim_Get_Text_Size(stroke, &tw, &th);
   EXPECT_GT(box_ink(stroke->xleft, stroke->xleft + tw, stroke->ytop, stroke->ytop + th), 0);
   // The form box's text is cut at the box's right edge; its text is inside.
   EXPECT_GT(box_ink(form->xleft, form->xright, form->ytop, form->ybottom), 0);
-  EXPECT_EQ(box_ink(form->xright + 0.5f, edit->xleft - 0.5f, form->ytop + 0.5f, form->ybottom - 0.5f), 0);
+  EXPECT_EQ(
+      box_ink(form->xright + 0.5f, edit->xleft - 0.5f, form->ytop + 0.5f, form->ybottom - 0.5f), 0);
   // The edit box shows its three lines one row pitch apart.
   GlimObject *et = edit->children;
   const float pitch = (edit->ybottom - edit->ytop) / 3.5f;
   for (int k = 0; k < 3; ++k) {
     const float top = et->ytop + k * pitch;
-    EXPECT_GT(box_ink(edit->xleft + 2, edit->xright - 2, top, top + 0.6f * pitch), 0) << "row " << k;
+    EXPECT_GT(box_ink(edit->xleft + 2, edit->xright - 2, top, top + 0.6f * pitch), 0)
+        << "row " << k;
     if (k < 2) { // the last gap runs into the box's border
       EXPECT_EQ(box_ink(edit->xleft + 2, edit->xright - 2, top + 0.7f * pitch, top + 0.95f * pitch),
                 0)
@@ -379,7 +383,8 @@ TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
   // The rotated label runs upward from its anchor, its lines hanging to the
   // right of it: the measured width becomes height and the height width.
   Glim_Get_Text_Size(rot, &tw, &th);
-  EXPECT_GT(box_ink(rot->xleft, rot->xleft + th, rot->ytop - tw, rot->ytop), 0.02f * w * h * tw * th / 1e4f);
+  EXPECT_GT(box_ink(rot->xleft, rot->xleft + th, rot->ytop - tw, rot->ytop),
+            0.02f * w * h * tw * th / 1e4f);
   EXPECT_EQ(box_ink(rot->xleft + th + 0.5f, rot->xleft + th + 2.5f, rot->ytop - tw, rot->ytop), 0);
   EXPECT_EQ(box_ink(rot->xleft, rot->xleft + th, rot->ytop + 0.3f, rot->ytop + 0.9f), 0);
 }

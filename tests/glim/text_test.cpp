@@ -103,10 +103,10 @@ TEST_F(Text, OutlineFontFallsBackToCapitalsThenToAFixedAdvance) {
     float expect; // before the 1.25 factor
   } cases[] = {
       {"A", 0.6f * w},
-      {"b", 0.8f * 0.4f * w},          // lowercase borrows its capital at 0.8
-      {"c", 0.9f * w},                 // missing in both forms
+      {"b", 0.8f * 0.4f * w}, // lowercase borrows its capital at 0.8
+      {"c", 0.9f * w},        // missing in both forms
       {"#", 0.9f * w},
-      {"\xe9", 0.9f * w},              // beyond the font's codes
+      {"\xe9", 0.9f * w}, // beyond the font's codes
       {"AbZ", (0.6f + 0.32f + 0.9f) * w},
   };
   for (const Case &c : cases) {

@@ -25,5 +25,7 @@ protected:
 
   static GlimColor grey() { return GlimSetColor(0.75f, 0.75f, 0.75f); }
   // The outer window as the start-up makes it, without a display.
-  static GlimObject *outer() { return GlimMakePanel(nullptr, GLIM_PANEL_FLAT, grey(), 0, 0, 100, 100); }
+  static GlimObject *outer() {
+    return GlimMakePanel(nullptr, GLIM_PANEL_FLAT, grey(), 0, 0, 100, 100);
+  }
 };

@@ -41,9 +41,9 @@ void use_private_display() {
 
 struct OptionCase {
   std::vector<std::string> args;
-  std::string expected;     // text the output must contain
-  bool starts_up;           // the window comes up ("size" printed)
-  std::string absent = {};  // text the output must not contain
+  std::string expected;    // text the output must contain
+  bool starts_up;          // the window comes up ("size" printed)
+  std::string absent = {}; // text the output must not contain
 };
 
 TEST(Startup, PrintsBannerAndMapsWindowOnFirstUpdate) {

@@ -19,8 +19,8 @@ bool is_fifo(const std::string &path) {
 Session::Session(const std::vector<std::string> &sim_flags) {
   in_ = dir_.file("vorix 'in'");
   out_ = dir_.file("vorix \"out\"");
-  std::vector<std::string> argv = {VORIX_SIM_BIN, "--in", in_, "--out", out_, "--seed", "7",
-                                   "--once"};
+  std::vector<std::string> argv = {VORIX_SIM_BIN, "--in",   in_, "--out",
+                                   out_,          "--seed", "7", "--once"};
   argv.insert(argv.end(), sim_flags.begin(), sim_flags.end());
   sim_ = std::make_unique<Subprocess>(argv);
   for (int i = 0; i < 500 && !(is_fifo(in_) && is_fifo(out_)); ++i) {

@@ -30,7 +30,8 @@ Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<s
   for (const std::string &entry : env) {
     const auto eq = entry.find('=');
     const std::string name = entry.substr(0, eq);
-    std::erase_if(envs, [&](const std::string &s) { return s.compare(0, name.size() + 1, name + "=") == 0; });
+    std::erase_if(
+        envs, [&](const std::string &s) { return s.compare(0, name.size() + 1, name + "=") == 0; });
     if (eq != std::string::npos) {
       envs.push_back(entry);
     }
@@ -208,7 +209,8 @@ TempDir::~TempDir() {
 
 int count_of(const std::string &hay, const std::string &needle) {
   int n = 0;
-  for (size_t pos = hay.find(needle); pos != std::string::npos; pos = hay.find(needle, pos + needle.size())) {
+  for (size_t pos = hay.find(needle); pos != std::string::npos;
+       pos = hay.find(needle, pos + needle.size())) {
     ++n;
   }
   return n;

@@ -34,9 +34,9 @@ PrivateXServer::PrivateXServer() {
   }
   // -displayfd 1: the server picks a free display and writes its number
   // on standard output once it accepts connections.
-  server_ = std::make_unique<Subprocess>(std::vector<std::string>{
-      xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "+extension",
-      "GLX", "-noreset"});
+  server_ = std::make_unique<Subprocess>(
+      std::vector<std::string>{xvfb, "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                               "tcp", "+extension", "GLX", "-noreset"});
   if (!server_->wait_for_out("\n", std::chrono::seconds(10))) {
     return;
   }

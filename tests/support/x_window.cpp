@@ -26,7 +26,8 @@ bool Snapshot::save_ppm(const std::string &path) const {
   }
   std::fprintf(f.get(), "P6\n%d %d\n255\n", width, height);
   for (const Rgb &p : pixels) {
-    const unsigned char bytes[3] = {static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
+    const unsigned char bytes[3] = {static_cast<unsigned char>(p.r),
+                                    static_cast<unsigned char>(p.g),
                                     static_cast<unsigned char>(p.b)};
     std::fwrite(bytes, 1, 3, f.get());
   }
@@ -104,9 +105,8 @@ Snapshot XConnection::grab(unsigned long window) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const unsigned long p = XGetPixel(img, x, y);
-      s.pixels[static_cast<size_t>(y) * w + x] = {channel(p, img->red_mask),
-                                                  channel(p, img->green_mask),
-                                                  channel(p, img->blue_mask)};
+      s.pixels[static_cast<size_t>(y) * w + x] = {
+          channel(p, img->red_mask), channel(p, img->green_mask), channel(p, img->blue_mask)};
     }
   }
   XDestroyImage(img);

@@ -224,8 +224,8 @@ int main(int argc, char **argv) {
     return 1;
 
   std::string text;
-  text += "// Generated at build time by glim_fontgen from " + family +
-          " (" + argv[1] + ").\n// Do not edit; the outline font tables of the toolkit.\n";
+  text += "// Generated at build time by glim_fontgen from " + family + " (" + argv[1] +
+          ").\n// Do not edit; the outline font tables of the toolkit.\n";
   text += "#include \"glim.h\"\n\nconst char *const Glim_SansFont_Paths[95] = {\n";
   for (int code = kFirstCode; code <= kLastCode; ++code)
     text += "    /* " + std::to_string(code) + " */ \"" + glyphs[code - kFirstCode].path + "\",\n";
