@@ -330,6 +330,9 @@ TEST_F(Scene, QualityClimbsOnFastFramesAndNeverAfterFalling) {
   Glim_Add_Line(white, GlimSetColor(0, 0, 0), 1.5f, 5, 10, 95, 70);
   EXPECT_EQ(blended_pixels(draw()), 0);
 
+  // The adaptation weighs each frame's drawing time by the quality hint; a
+  // tiny hint makes every frame count as fast however busy the machine is.
+  glim_render_quality_hint = 1e-4f;
   std::vector<int> levels;
   for (int i = 0; i < 5; ++i) {
     GlimDrawAll(1);
@@ -345,10 +348,11 @@ TEST_F(Scene, QualityClimbsOnFastFramesAndNeverAfterFalling) {
   glim_render_quality_hint = 1000.0f; // every frame now counts as slow
   GlimDrawAll(1);
   EXPECT_EQ(glim_render_qual_level, 2);
-  glim_render_quality_hint = 1.0f;
+  glim_render_quality_hint = 1e-4f; // fast again, but the level never climbs after a fall
   GlimDrawAll(1);
   GlimDrawAll(1);
   EXPECT_EQ(glim_render_qual_level, 2);
+  glim_render_quality_hint = 1.0f;
 }
 
 TEST(QualityLevel, StepsFollowTheSmoothedFrameCost) {

@@ -15,10 +15,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Fonts a test builds for itself; the toolkit keeps only its shared ones.
+struct FontDeleter {
+  void operator()(GlimFont *font) const {
+    glim::detail::release_font(font);
+    std::free(font);
+  }
+};
+using OwnedFont = std::unique_ptr<GlimFont, FontDeleter>;
 
 constexpr int kWinW = 1280;
 constexpr int kWinH = 960;
@@ -153,7 +163,8 @@ protected:
 };
 
 TEST_F(TextRender, OutlineOIsARingUnderTheOddWindingRule) {
-  GlimFont *font = Glim_Build_Internal_Font(1, 1);
+  OwnedFont owned(Glim_Build_Internal_Font(1, 1));
+  GlimFont *font = owned.get();
   ASSERT_NE(font, nullptr);
   ASSERT_NE(font->list_base, 0u);
   auto parsed = glim::detail::parse_glyph_path(Glim_SansFont_Paths['O' - 32], 2000);
@@ -228,8 +239,10 @@ TEST_F(TextRender, StrokeHTurnsAQuarterCounterClockwise) {
 }
 
 TEST_F(TextRender, BlanksOnlyAdvanceAndUnknownCodesDrawTheirStandIns) {
-  GlimFont *stroke = Glim_Build_Internal_Font(0, 0);
-  GlimFont *outline = Glim_Build_Internal_Font(1, 1);
+  OwnedFont owned_stroke(Glim_Build_Internal_Font(0, 0));
+  OwnedFont owned_outline(Glim_Build_Internal_Font(1, 1));
+  GlimFont *stroke = owned_stroke.get();
+  GlimFont *outline = owned_outline.get();
   ASSERT_NE(stroke, nullptr);
   ASSERT_NE(outline, nullptr);
   const float size = 100;
@@ -285,11 +298,13 @@ TEST_F(TextRender, MonospacedMeasureWithFlagZeroProportionalWithFlagOne) {
   ASSERT_NE(win, nullptr);
   GlimObject *t = GlimMakeTextLabel(win, "", GlimSetColor(0, 0, 0), 1, 1, 0, 0);
   float w_wide = 0, w_narrow = 0;
-  t->aux = Glim_Build_Internal_Font(1, 0);
+  OwnedFont mono(Glim_Build_Internal_Font(1, 0));
+  OwnedFont proportional(Glim_Build_Internal_Font(1, 1));
+  t->aux = mono.get();
   Glim_Get_String_Size(t, "W", 0, nullptr, &w_wide, nullptr);
   Glim_Get_String_Size(t, "i", 0, nullptr, &w_narrow, nullptr);
   EXPECT_FLOAT_EQ(w_wide, w_narrow);
-  t->aux = Glim_Build_Internal_Font(1, 1);
+  t->aux = proportional.get();
   Glim_Get_String_Size(t, "W", 0, nullptr, &w_wide, nullptr);
   Glim_Get_String_Size(t, "i", 0, nullptr, &w_narrow, nullptr);
   EXPECT_GT(w_wide, 2.5f * w_narrow);
@@ -308,8 +323,12 @@ TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
   GlimObject *win = GlimOuterWindow;
   ASSERT_NE(win, nullptr);
   const GlimColor black = GlimSetColor(0, 0, 0), blue = GlimSetColor(0.1f, 0.1f, 0.6f);
+  OwnedFont stroke_font(Glim_Build_Internal_Font(0, 0));
   GlimObject *p =
       GlimMakePanel(win, GLIM_PANEL_RAISED, GlimSetColor(0.85f, 0.85f, 0.8f), 2, 2, 96, 96);
+  // The panel and its labels go before the font they draw with.
+  const std::unique_ptr<GlimObject, GlimObject *(*)(GlimObject *)> remove_panel(p,
+                                                                                Glim_RemoveObject);
   GlimMakeTextLabel(p, "Outline: The quick brown fox jumps over the lazy dog.", black, 1.0f, 1.0f,
                     10, 4);
   GlimMakeTextLabel(p, "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789", black, 1.2f, 1.0f, 10, 12);
@@ -322,7 +341,7 @@ TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
       GlimMakeTextLabel(p, "small tick label -0.25 1.5e3", black, 0.7f, 1.0f, 10, 50);
   GlimObject *stroke = GlimMakeTextLabel(p, "Stroke: THE QUICK BROWN FOX, the lazy dog? 0123456789",
                                          black, 1.0f, 1.0f, 10, 56);
-  stroke->aux = Glim_Build_Internal_Font(0, 0);
+  stroke->aux = stroke_font.get();
   GlimObject *stroke2 =
       GlimMakeTextLabel(p, "abcdefghijklmnopqrstuvwxyz !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", black,
                         1.0f, 1.0f, 10, 62);
