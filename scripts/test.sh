@@ -24,7 +24,13 @@ run_ctest() {
   local dir=$1
   shift
   "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure -j2 --timeout 600 "$@" | tee "$log"
-  total=$((total + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")))
+  local passed
+  passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+  if [[ -z $passed ]]; then
+    echo "test.sh: no tests ran in $dir $*" >&2
+    exit 1
+  fi
+  total=$((total + passed))
 }
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSIK_WERROR=ON >/dev/null

@@ -201,6 +201,10 @@ TEST_F(Pump, ResizeKeepsAtLeastTwoPixelsAndShrinkingReopensQuality) {
     }
     return false;
   };
+  // The level stays at 0 throughout, so the redraws the resizes cause
+  // cannot raise the history themselves.
+  glim_render_qual_level = 0;
+  allow_cpu_antialiasing = 0;
   glim_highest_qual_tried = 3;
   ASSERT_TRUE(resize_to(700, 500));
   EXPECT_EQ(glim_highest_qual_tried, 3) << "growing keeps the quality history";
@@ -209,6 +213,7 @@ TEST_F(Pump, ResizeKeepsAtLeastTwoPixelsAndShrinkingReopensQuality) {
   EXPECT_EQ(GlimWindowSizeY, 2);
   EXPECT_EQ(glim_highest_qual_tried, 0) << "shrinking lets quality climb again";
   ASSERT_TRUE(resize_to(640, 480));
+  allow_cpu_antialiasing = 1;
 }
 
 TEST_F(Pump, IdleWindowIsDrawnOnceOneLevelBetter) {
