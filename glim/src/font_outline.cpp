@@ -15,8 +15,6 @@
 #include <cstring>
 #include <deque>
 
-GlimFont *Glim_Default_Font = nullptr;
-
 namespace {
 
 constexpr int kFirstGlyphCode = 32;

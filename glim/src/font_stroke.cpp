@@ -10,17 +10,6 @@
 #include <string>
 #include <string_view>
 
-float Glim_letter_x0 = 0.0f;
-float Glim_letter_h_scale = 0.0f;
-float Glim_letter_v_scale = 0.0f;
-float Glim_letter_slant = 0.0f;
-float Glim_letter_xpos = 0.0f;
-float Glim_letter_ypos = 0.0f;
-float Glim_letter_zpos = 0.0f;
-int32_t Glim_letter_orientation = 0;
-
-GlimFont *Glim_Vect_Font = nullptr;
-
 namespace {
 
 // Grid: row 0 is the top of capitals, row 9 the text line, descenders reach

@@ -4,6 +4,8 @@
 
 #include "glim.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,131 @@ void box_from_parent(const GlimObject *parent, GlimObject *obj);
 void percent_box_from_absolute(GlimObject *obj);
 // Replaces the object's owned text with a heap copy of text (null clears).
 void set_object_text(GlimObject *obj, const char *text);
+
+// Removal frees, for every object, what its kind owns beyond the record and
+// its text through one table (object_release.cpp). An area whose objects own
+// memory writes `void <area>_release(GlimObject *)` in its own file, declares
+// it in this header and adds one line {kind, function} to that table. The
+// function is called for every object of the kind that is freed (parts that
+// merely carry the kind too), before the record and its text are freed.
+using ReleaseFn = void (*)(GlimObject *obj);
+ReleaseFn release_for_kind(int kind);
+// Runs the release of obj's kind, if it has one.
+void release_object(GlimObject *obj);
+// Puts fn in the table for kind (null takes the kind out); returns what was
+// there. For tests that watch removal.
+ReleaseFn replace_release_for_kind(int kind, ReleaseFn fn);
+
+// Clears every global that names obj (the list of them is globals.cpp's;
+// a new global that names an object goes into that list). Removal calls it
+// for every object it frees.
+void forget_object(GlimObject *obj);
+std::span<GlimObject **const> object_references();
+
+// ---- fields with several meanings ----
+// A few record fields mean different things for different kinds (glim.h
+// lists them beside the record). The toolkit reads and writes those meanings
+// only through these helpers, so that each use says which one it means.
+
+// Text objects (drawn as text): drawn sheared by minus the slant; turned a
+// quarter turn counter-clockwise when vertical. text_offset, first_row, rows
+// and max_chars mean what their names say for text.
+inline float text_shear(const GlimObject *t) { return t->slant; }
+inline void set_text_shear(GlimObject *t, float shear) { t->slant = shear; }
+inline bool text_vertical(const GlimObject *t) { return t->outline_style != 0; }
+inline void set_text_vertical(GlimObject *t, bool vertical) { t->outline_style = vertical ? 1 : 0; }
+
+// Panel-drawn objects: a black outline around bevelled panels.
+inline bool panel_outlined(const GlimObject *p) { return p->outline_style != 0; }
+inline void set_panel_outlined(GlimObject *p, int style) {
+  p->outline_style = static_cast<char>(style);
+}
+
+// Lines and boxes: stippled while the slant is above 0, with the integer
+// slant as repeat factor and outline_style, sign-extended, as the pattern.
+inline bool line_stippled(const GlimObject *l) { return l->slant > 0; }
+inline int line_stipple_factor(const GlimObject *l) { return static_cast<int>(l->slant); }
+inline uint16_t line_stipple_pattern(const GlimObject *l) {
+  return static_cast<uint16_t>(static_cast<int16_t>(l->outline_style));
+}
+
+// Image panels and button icons: the orientation 1..7 of the image (0 as
+// read), and optional texture coordinates in aux (eight floats: s then t of
+// the corners top-left, bottom-left, bottom-right, top-right).
+inline int image_orientation(const GlimObject *o) { return static_cast<int>(o->slant); }
+inline const float *image_texcoord_table(const GlimObject *o) {
+  return static_cast<const float *>(o->aux);
+}
+
+// Disks: this subtype draws the shaded disk of indicator lights.
+inline constexpr int kDiskShaded = 1;
+
+// Bar meters: each bar's text_offset is its orientation.
+inline bool bar_horizontal(const GlimObject *bar) { return bar->text_offset != 0; }
+inline void set_bar_horizontal(GlimObject *bar, bool horizontal) {
+  bar->text_offset = horizontal ? 1 : 0;
+}
+// LED meters: rows counts the lamps.
+inline int32_t &led_lamp_count(GlimObject *meter) { return meter->rows; }
+
+// Selection lists: first_row holds the scroll-bar and coordination state.
+enum ListScrollState : int32_t {
+  kListNoBar = -1,      // new list
+  kListHasBar = 1,      // has its scroll bar
+  kMasterNoBar = -2,    // master of coordinated lists, no bar yet
+  kMasterHasBar = 2,    // master with a bar
+  kCoordinatedSlave = 3 // scrolled by its master, never grows a bar
+};
+inline int32_t &list_scroll_state(GlimObject *list) { return list->first_row; }
+// List coordinators (kind GLIM_KIND_LIST_COORDINATOR) name the other list in
+// clip_object; they are drawn as nothing, so it never clips.
+inline GlimObject *&coordinated_list(GlimObject *link) { return link->clip_object; }
+
+// Layout grids: the panel's fields hold the grid.
+inline int32_t &layout_columns(GlimObject *g) { return g->max_chars; }
+inline int32_t &layout_rows(GlimObject *g) { return g->rows; }
+inline float &layout_column_gap(GlimObject *g) { return g->thickness; }
+inline float &layout_row_gap(GlimObject *g) { return g->slant; }
+inline float &layout_row_height(GlimObject *g) { return g->sqrtaspect; }
+inline int32_t &layout_column_index(GlimObject *g) { return g->text_offset; }
+inline int32_t &layout_row_index(GlimObject *g) { return g->first_row; }
+// The column-width table (one float per column, 0 flexible) is the owned
+// `text` buffer; the current row (and each row's last cell) is `aux`.
+inline float *layout_column_widths(GlimObject *g) { return reinterpret_cast<float *>(g->text); }
+inline GlimObject *layout_current_row(const GlimObject *g) {
+  return static_cast<GlimObject *>(g->aux);
+}
+inline void set_layout_current_row(GlimObject *g, GlimObject *row) { g->aux = row; }
+
+// ---- the whole toolkit's state ----
+
+// Puts the toolkit back as a fresh process has it: frees every object,
+// empties each area's private state (timer queues, event list, clip stack,
+// render buffers, start-up options), returns the clock to the wall clock and
+// every public global to its initial value. While a display is open the
+// window-system globals (display, window, visual choice, window size, the
+// camera) stay, and the outer window object is made again as start-up makes
+// it. The shared fonts live as long as the process. For tests; globals.cpp.
+void reset_toolkit();
+// The areas' parts of that reset, listed in globals.cpp.
+void reset_timers_and_events(); // update_loop.cpp
+void reset_scene();             // scene.cpp
+void reset_render_quality();    // render_quality.cpp
+void reset_startup_options();   // window_x11.cpp
+
+// ---- clock ----
+
+// The toolkit clock (clock.cpp): glim_report_time and every time stamp of
+// the toolkit read it. It follows the wall clock until frozen; a frozen clock
+// moves only by advance_clock, and glim_sleep advances it instead of
+// sleeping. Tests freeze it to run timers (and later hover boxes and
+// playback) without waiting; reset_toolkit returns it to the wall clock.
+double clock_now();           // seconds on the toolkit clock
+double clock_epoch_seconds(); // the same instant in seconds since the epoch
+void freeze_clock();
+void advance_clock(double seconds); // freezes the clock first if it runs
+void use_wall_clock();
+bool clock_frozen();
 
 // Pre-order walk of root and its descendants through the children lists
 // (never hidden children, never root's siblings), without recursion.
@@ -75,6 +202,8 @@ bool window_events_pending();
 WindowEvent next_window_event();
 // Maps the toolkit window (no-op without a window).
 void map_window();
+// The outer window panel and the defaults start-up sets with it.
+void make_outer_window_object();
 // Option effects the start-up leaves to other areas.
 struct StartupOptions {
   bool test_capture = false;
@@ -83,11 +212,70 @@ struct StartupOptions {
 };
 const StartupOptions &startup_options();
 
-// ---- renderer ----
+// ---- look (look.cpp) ----
 
-// Colour helpers shared by every drawer: the light and dark bevel shades.
+// Explicit sets of kinds, for decisions that depend on what an object is.
+inline bool kind_in(int kind, std::span<const int> kinds) {
+  for (int k : kinds) {
+    if (k == kind) {
+      return true;
+    }
+  }
+  return false;
+}
+// Pressed shows sunken, released raised.
+inline constexpr int kPushKinds[] = {GLIM_KIND_BUTTON, GLIM_KIND_TAB_BUTTON};
+// Open shows raised, closed flat.
+inline constexpr int kMenuKinds[] = {GLIM_KIND_MENU};
+// Drawn as a diamond in the off and on styles; on darkens the face.
+inline constexpr int kDiamondKinds[] = {GLIM_KIND_RADIO, GLIM_KIND_TOGGLE};
+// Kinds that sink plainly: the window's furniture. Every other kind (menus,
+// radios, toggles, lists, tabs, meters, plots, and kinds the toolkit does not
+// know) sinks deeper, with a darker upper bevel and a darkened face.
+inline constexpr int kPlainSunkenKinds[] = {
+    GLIM_KIND_PANEL,        GLIM_KIND_TEXT,          GLIM_KIND_BUTTON,  GLIM_KIND_FORMBOX,
+    GLIM_KIND_LINE,         GLIM_KIND_HSLIDER,       GLIM_KIND_VSLIDER, GLIM_KIND_TEXT_SCROLLBAR,
+    GLIM_KIND_WINDOW_FRAME, GLIM_KIND_WINDOW_CONTENT};
+bool is_diamond_kind(int kind);
+bool sinks_deep(int kind);
+
+// The bevel shades: light = the colour x 1.5 (at most 1), dark = x factor.
 void light_shade(const float c[4], float out[4]);
 void dark_shade(const float c[4], float factor, float out[4]);
+
+// What a panel-drawn object looks like, from its kind, style (subtype) and
+// colour: the one place that decides it. Glim_Draw_Panel draws it; image
+// panels (style GLIM_PANEL_IMAGE) are drawn before a look is needed.
+struct PanelLook {
+  bool diamond = false;               // drawn as a diamond (radio or toggle, off or on)
+  int bevel = GLIM_PANEL_FLAT;        // FLAT: face only; RAISED, SUNKEN; others: plain strips
+  float upper[4] = {}, lower[4] = {}; // upper-left and lower-right bevel colours
+  float face[4] = {};
+  float bottom_bevel = 1.0f; // bottom bevel width in top bevel widths
+};
+PanelLook panel_look(const GlimObject *obj);
+// The style (subtype) a widget shows for a button state (0 released, off or
+// closed; nonzero pressed, on or open): push buttons and tabs raised/sunken,
+// menus flat/raised, radios and toggles the off/on diamond; other kinds keep
+// `style`. Glim_Set_Button_State sets subtype from it.
+int style_for_state(int kind, int state, int style);
+// States that recolour instead of restyling: a highlighted menu row and its
+// text (the row's own colours are saved and put back), a disabled label
+// (which keeps its alpha).
+inline constexpr float kHighlightPanelColor[4] = {0.3f, 0.4f, 0.65f, 1.0f};
+inline constexpr float kHighlightTextColor[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+inline constexpr float kDisabledLabelColor[3] = {0.4f, 0.4f, 0.4f};
+
+// ---- renderer ----
+
+// One pass over the tree (scene.cpp): full clears first and swaps after;
+// with_outer_window also draws the outer window's own panel.
+void draw_scene(bool full, bool with_outer_window);
+// The caret of the focused text, drawn at the end of a scene (caret.cpp).
+void draw_caret();
+// The CPU smoothing filter over the window, at quality level 1
+// (render_quality.cpp).
+void smooth_window();
 
 // One step of the render-quality adaptation after a full frame that took
 // draw_seconds, with frame period F and the quality hint. Returns the new
@@ -193,6 +381,30 @@ GlimFont *text_font(const GlimObject *obj);
 // display lists. For fonts made outside the toolkit's shared ones.
 // svg_font.cpp.
 void release_font(GlimFont *font);
+
+// Sizing a label to a box (text.cpp). A text measured text_w wide and
+// text_h high (window percent, at scale 1 and sqrtaspect 1) is given the
+// sqrtaspect that stretches its glyphs to the box's proportions and the
+// scale that makes it fill x box_w wide and fill x box_h high:
+//   sqrtaspect = sqrt(box_w x text_h / (box_h x text_w)),
+//   scale = fill x box_w / (sqrtaspect x text_w).
+// ok is false (and the fit is the identity) when a size is not positive.
+struct LabelFit {
+  bool ok = false;
+  float sqrtaspect = 1.0f;
+  float scale = 1.0f;
+};
+LabelFit fit_text(double text_w, double text_h, double box_w, double box_h, double fill);
+// The label fit of buttons, tabs, menus, list rows, hover boxes and
+// Glim_FitTextInPanel: the text spans 92.5 % of the box's width, and its
+// line 92.5 % of 80 % of the box's height.
+inline constexpr double kLabelFill = 0.925;
+inline constexpr double kLabelLineShare = 0.8;
+LabelFit fit_label(double text_w, double text_h, double box_w, double box_h);
+// Measures the label's text as the label stands (Glim_Get_Text_Size) and
+// gives it fit_label's sqrtaspect and scale for a box_w x box_h box; false,
+// and the label left alone, when the text or the box has no size.
+bool fit_label_to_box(GlimObject *label, double box_w, double box_h);
 
 // One stretch of a string that is drawn: `count` bytes from `start`, on the
 // given line (0 = the first). text.cpp.

@@ -3,8 +3,6 @@
 // image panels get no image and show nothing; movie mode never starts.
 #include "glim_internal.h"
 
-int32_t glim_realize_image = 1;
-
 namespace glim::detail {
 
 GlimImage *read_image_file(const char *) { return nullptr; }

@@ -1,11 +1,8 @@
 // keyboard.cpp - keyboard input and text editing: key codes, the focused
 // text's cursor and selection, copy and paste through the X cut buffer.
 // Not built yet: only the hooks the update loop and renderer call, which
-// do nothing, and the focus globals that object removal clears.
+// do nothing. The focus globals are globals.cpp's.
 #include "glim_internal.h"
-
-GlimObject *Glim_keyboard_focus = nullptr;
-GlimObject *glim_highlighted_text = nullptr;
 
 namespace glim::detail {
 

@@ -1,7 +1,8 @@
 // object_tree.cpp - the object record's life: creation, the tree lists,
 // moving and re-layout, removal, the permanent-object boundary and the tree
-// dump. Drawing the tree is render.cpp's; panels and widgets build on
-// Glim_add_object here.
+// dump. The globals are globals.cpp's (with the list of those that name an
+// object), what a kind owns is released by object_release.cpp, drawing is
+// scene.cpp's; panels and widgets build on Glim_add_object here.
 #include "glim_internal.h"
 
 #include <algorithm>
@@ -10,45 +11,19 @@
 #include <cstdlib>
 #include <cstring>
 
-GlimObject *GlimRootObject = nullptr;
-GlimObject *GlimOuterWindow = nullptr;
-GlimObject *Glim_PermObjBoundary = nullptr;
-float Glim_window_level = glim::detail::kMinWindowLevel;
-float Glim_DZ = 2.0f;
-float Glim_sqrtaspect = 1.0f;
-
-// These two belong to the selection-list and slider code; they live here
-// until those areas exist, because removal must be able to clear them.
-GlimObject *Glim_Selected_Item = nullptr;
-GlimObject *glim_last_scrollable = nullptr;
-
 namespace {
 
 constexpr int kMaxDumpDepth = 1000;
 
-// Every global that may name an object; removal clears the ones naming it.
-void forget_object(GlimObject *obj) {
-  GlimObject **refs[] = {&Glim_Selected_Item,    &Glim_ClickedObject,   &Glim_keyboard_focus,
-                         &glim_highlighted_text, &glim_last_scrollable, &GlimOuterWindow};
-  for (GlimObject **ref : refs) {
-    if (*ref == obj) {
-      *ref = nullptr;
-    }
-  }
-  // The boundary names the oldest object made after it: losing it moves the
-  // boundary to the next older one, so that Glim_ClearAll still stops there.
-  if (Glim_PermObjBoundary == obj) {
-    Glim_PermObjBoundary = obj->next;
-  }
-}
-
-// Frees one record and what it owns; the caller has unlinked it.
+// Frees one record and what it owns; the caller has unlinked it. What an
+// object owns beyond its text is released by its kind's release function
+// (object_release.cpp), while the record can still be read.
 void free_record(GlimObject *obj) {
   if (obj->hover_flags & GLIM_HOVER_REGISTERED) {
     glim::detail::unregister_hover_box(obj);
   }
-  forget_object(obj);
-  glim::detail::plot_release(obj);
+  glim::detail::forget_object(obj);
+  glim::detail::release_object(obj);
   std::free(obj->text);
   std::free(obj);
 }

@@ -1,13 +1,11 @@
 // panel.cpp - panels of every style, image panels, movable inner windows and
-// the panel setters. Drawing a panel is render.cpp's; buttons, toggles and
-// radio buttons build on GlimMakePanel in their own file.
+// the panel setters. Drawing a panel is drawers.cpp's (its look, look.cpp's);
+// buttons, toggles and radio buttons build on GlimMakePanel in their own file.
 #include "glim_internal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-int32_t Glim_Default_Button_Outline_Style = 1;
 
 namespace {
 
@@ -43,7 +41,7 @@ GlimObject *make_image_panel(GlimObject *parent, GlimImage *image, float left, f
   panel->subtype = GLIM_PANEL_IMAGE;
   GlimSetColorVector(panel->color, 1.0f, 1.0f, 1.0f);
   set_percent_box(panel, left, top, width, height);
-  panel->outline_style = static_cast<char>(Glim_Default_Button_Outline_Style);
+  glim::detail::set_panel_outlined(panel, Glim_Default_Button_Outline_Style);
   place_box(panel);
   panel->z = parent != nullptr ? parent->z + kPanelDepthFactor * Glim_DZ : 0.0f;
   panel->image = image;
@@ -59,7 +57,7 @@ GlimObject *GlimMakePanel(GlimObject *parent, int style, GlimColor color, float 
   panel->subtype = style;
   GlimTranslateColor(panel->color, color);
   set_percent_box(panel, left, top, width, height);
-  panel->outline_style = static_cast<char>(Glim_Default_Button_Outline_Style);
+  glim::detail::set_panel_outlined(panel, Glim_Default_Button_Outline_Style);
   place_box(panel);
   if (parent == nullptr) {
     panel->z = kTopLevelPanelZ;

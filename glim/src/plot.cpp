@@ -246,17 +246,18 @@ GlimObject *range_line(const GlimObject *plot) {
   return nullptr;
 }
 
-// Sizes a tick label of `len` characters to a share f of the plot's width.
+// Labels are fitted to boxes given as shares of the plot: tick labels to a
+// share of its width (by the label's length) and this share of its height;
+// the x title to 80 % of a box 0.9 of its width and 0.09 of its height; the
+// turned y title to 90 % of a box 0.65 (short title) or 0.85 of its height
+// and 0.04 of its width.
+constexpr double kTickLabelHeight = 0.085;
+constexpr double kXTitleWidth = 0.9, kXTitleHeight = 0.09, kXTitleFill = 0.8;
+constexpr double kYTitleShort = 0.65, kYTitleLong = 0.85, kYTitleWidth = 0.04, kYTitleFill = 0.9;
+
+// Sizes a tick label to a share f of the plot's width.
 void fit_tick_label(GlimObject *label, const GlimObject *plot, float f) {
-  float w = 0, h = 0;
-  Glim_Get_Text_Size(label, &w, &h);
-  if (w <= 0.0f || h <= 0.0f) {
-    return;
-  }
-  const double k = f * width_of(plot);
-  const double sq = std::sqrt(k * h / ((0.085 * height_of(plot)) * 0.8 * w));
-  label->sqrtaspect = static_cast<float>(sq);
-  label->scale = static_cast<float>(0.925 * k / (sq * w));
+  fit_label_to_box(label, f * width_of(plot), kTickLabelHeight * height_of(plot));
 }
 
 float label_share(const std::string &text, float wide) {
@@ -298,12 +299,12 @@ GlimObject *Glim_Plot_Init(GlimObject *container, const char *x_title, const cha
     xt->kind = GLIM_KIND_PLOT;
     float w = 0, h = 0;
     Glim_Get_Text_Size(xt, &w, &h);
-    const double T = 0.9 * W;
-    const double U = 0.09 * H;
-    if (w > 0.0f && h > 0.0f) {
-      const double sq = std::sqrt(T * h / (w * U));
-      xt->sqrtaspect = static_cast<float>(sq);
-      xt->scale = static_cast<float>(0.8 * T / (w * sq));
+    const double T = kXTitleWidth * W;
+    const double U = kXTitleHeight * H;
+    const LabelFit fit = fit_text(w, h, T, U, kXTitleFill);
+    if (fit.ok) {
+      xt->sqrtaspect = fit.sqrtaspect;
+      xt->scale = fit.scale;
       Glim_Get_Text_Size(xt, &w, &h);
       const double v = 0.5 - (0.9 / T) * w * 0.5;
       Glim_Modify_Text_Position(xt, static_cast<float>((0.4 * v * v + v) * 100.0),
@@ -317,11 +318,12 @@ GlimObject *Glim_Plot_Init(GlimObject *container, const char *x_title, const cha
     yt->kind = GLIM_KIND_PLOT;
     float w = 0, h = 0;
     Glim_Get_Text_Size(yt, &w, &h);
-    if (w > 0.0f && h > 0.0f) {
-      const double F = w < 10.0f ? 0.65 : 0.85;
-      const double sq = std::sqrt(h * H * F / (0.04 * W * w));
-      yt->sqrtaspect = static_cast<float>(sq);
-      yt->scale = static_cast<float>(0.9 * H * F / (w * sq));
+    // Turned, it runs along the plot's height.
+    const double F = w < 10.0f ? kYTitleShort : kYTitleLong;
+    const LabelFit fit = fit_text(w, h, H * F, kYTitleWidth * W, kYTitleFill);
+    if (fit.ok) {
+      yt->sqrtaspect = fit.sqrtaspect;
+      yt->scale = fit.scale;
       Glim_Get_Text_Size(yt, &w, &h);
       Glim_Rotate_Text(yt);
       const double e = 0.5 - w * 0.5 / H;
@@ -486,6 +488,6 @@ void Glim_StripChart_AddPoint(GlimObject *plot, float value) {
 
 void Glim_Rotate_Text(GlimObject *text) {
   if (text != nullptr) {
-    text->outline_style = 1;
+    set_text_vertical(text, true);
   }
 }

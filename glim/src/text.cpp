@@ -28,17 +28,13 @@ constexpr double kSmallCapMeasure = 0.8;
 constexpr double kMissingGlyphMeasure = 0.9;
 // A label lies this many depth steps above its parent.
 constexpr float kLabelDepth = 0.2f;
-// Box geometry: a line fills this fraction of a form box's height, and the
-// text sits at these percentages of the box.
-constexpr double kBoxLineFill = 0.8;
+// Box geometry: the text sits at these percentages of the box (a line fills
+// kLabelLineShare of a form box's height).
 constexpr float kBoxTextX = 3.0f;
 constexpr float kBoxTextY = 22.0f;
 constexpr float kEditBoxTextYNumerator = 400.0f;
 constexpr GlimColor kBoxColor = {0.9f, 0.9f, 0.9f};
 constexpr GlimColor kBoxTextColor = {0.0f, 0.0f, 0.0f};
-// Fitting: the text spans this fraction of its parent's width.
-constexpr double kFitWidth = 0.925;
-constexpr double kFitAspect = 0.8;
 // Window titles: at 5 % of the frame, at most this fraction of its width.
 constexpr float kTitleX = 5.0f;
 constexpr float kTitleY = 30.0f;
@@ -126,12 +122,13 @@ GlimObject *make_box(const char *maker, GlimObject *parent, const char *initial,
   label->clip_to_parent = 1;
   float cw = 0, ch = 0;
   Glim_Get_Character_Size(label, &cw, &ch);
-  double bw = box->xright - box->xleft;
-  double bh = box->ybottom - box->ytop;
-  if (bw > 0 && bh > 0 && cw > 0 && ch > 0) {
-    double sa = std::sqrt(bw * rows * ch / ((columns + 0.5) * cw * kBoxLineFill * bh));
-    label->sqrtaspect = static_cast<float>(sa);
-    label->scale = static_cast<float>(sa * kBoxLineFill * bh / (ch * rows));
+  // columns + 0.5 cells fill the whole width; rows lines fill 80 % of the height.
+  const glim::detail::LabelFit fit = glim::detail::fit_text(
+      (columns + 0.5) * cw, rows * static_cast<double>(ch), box->xright - box->xleft,
+      glim::detail::kLabelLineShare * (box->ybottom - box->ytop), 1.0);
+  if (fit.ok) {
+    label->sqrtaspect = fit.sqrtaspect;
+    label->scale = fit.scale;
   } else {
     std::printf("Glim Error: %s on a box without area; text left at its natural size.\n", maker);
   }
@@ -148,6 +145,37 @@ GlimObject *make_box(const char *maker, GlimObject *parent, const char *initial,
 namespace glim::detail {
 
 void draw_text_object(GlimObject *obj) { Glim_Draw_Text(obj); }
+
+LabelFit fit_text(double text_w, double text_h, double box_w, double box_h, double fill) {
+  LabelFit fit;
+  if (!(text_w > 0 && text_h > 0 && box_w > 0 && box_h > 0 && fill > 0)) {
+    return fit; // also refuses NaN
+  }
+  const double sa = std::sqrt(box_w * text_h / (box_h * text_w));
+  const double scale = fill * box_w / (sa * text_w);
+  if (!std::isfinite(sa) || !std::isfinite(scale)) {
+    return fit;
+  }
+  fit.ok = true;
+  fit.sqrtaspect = static_cast<float>(sa);
+  fit.scale = static_cast<float>(scale);
+  return fit;
+}
+
+LabelFit fit_label(double text_w, double text_h, double box_w, double box_h) {
+  return fit_text(text_w, text_h, box_w, kLabelLineShare * box_h, kLabelFill);
+}
+
+bool fit_label_to_box(GlimObject *label, double box_w, double box_h) {
+  float w = 0, h = 0;
+  Glim_Get_Text_Size(label, &w, &h);
+  const LabelFit fit = fit_label(w, h, box_w, box_h);
+  if (fit.ok) {
+    label->sqrtaspect = fit.sqrtaspect;
+    label->scale = fit.scale;
+  }
+  return fit.ok;
+}
 
 std::vector<TextRun> text_runs(const char *text, int offset, int first_row, int rows) {
   std::vector<TextRun> runs;
@@ -192,8 +220,8 @@ GlimObject *GlimMakeTextLabel(GlimObject *parent, const char *string, GlimColor 
   t->text = strdup(string ? string : "");
   t->scale = scale;
   t->thickness = thickness;
-  t->slant = 0.0f;
-  t->outline_style = 0;
+  glim::detail::set_text_shear(t, 0.0f);
+  glim::detail::set_text_vertical(t, false);
   Glim_Display_Changed++;
   return t;
 }
@@ -222,7 +250,7 @@ void Glim_Modify_Text_Slant(GlimObject *obj, float slant) {
   if (obj != nullptr && obj->kind == GLIM_KIND_FORMBOX && obj->draw_kind != GLIM_DRAW_TEXT)
     obj = obj->children;
   if (obj != nullptr)
-    obj->slant = -slant;
+    glim::detail::set_text_shear(obj, -slant);
 }
 
 void Glim_Modify_Color(GlimObject *obj, GlimColor color) {
@@ -291,7 +319,8 @@ void Glim_Modify_FormText_Aspect(GlimObject *formbox, float aspect) {
   float w = 0, h = 0;
   Glim_Get_Text_Size(t, &w, &h);
   if (h > 0)
-    t->scale = static_cast<float>((formbox->ybottom - formbox->ytop) * kBoxLineFill / h);
+    t->scale =
+        static_cast<float>((formbox->ybottom - formbox->ytop) * glim::detail::kLabelLineShare / h);
 }
 
 // ---- readers and measurers --------------------------------------------------
@@ -388,14 +417,8 @@ void Glim_FitTextInPanel(GlimObject *obj) {
   obj->scale = 1.0f;
   obj->x1 = 0.0f;
   obj->xleft = p->xleft;
-  float w = 0, h = 0;
-  Glim_Get_Text_Size(obj, &w, &h);
-  double pw = parent_width(p), ph = parent_height(p);
-  if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0)
-    return; // nothing to fit, or nothing to fit into
-  double sa = std::sqrt(pw * h / (ph * w * kFitAspect));
-  obj->sqrtaspect = static_cast<float>(sa);
-  obj->scale = static_cast<float>(pw * kFitWidth / (sa * w));
+  // Without a size to fit, or nothing to fit into, the text stays at scale 1.
+  glim::detail::fit_label_to_box(obj, parent_width(p), parent_height(p));
 }
 
 void Glim_center_text(GlimObject *obj) {
@@ -428,9 +451,12 @@ GlimObject *GlimSetWindowTitle(GlimObject *window, const char *title, GlimColor 
   double tw = w;
   if (tw / fw < kTitleWidth)
     tw = kTitleWidth * fw;
-  double sa = std::sqrt(fw * h / (fh * tw * kTitleWidth));
-  t->sqrtaspect = static_cast<float>(sa);
-  t->scale = static_cast<float>(kTitleWidth * fw / (tw * sa));
+  const glim::detail::LabelFit fit =
+      glim::detail::fit_text(tw, h, fw, glim::detail::kLabelLineShare * fh, kTitleWidth);
+  if (fit.ok) {
+    t->sqrtaspect = fit.sqrtaspect;
+    t->scale = fit.scale;
+  }
   return t;
 }
 
@@ -456,7 +482,7 @@ void Glim_Draw_String(GlimObject *obj) {
     return;
   const float w_unit = char_unit(obj);
   const float h = line_height(obj, font);
-  const bool vertical = obj->outline_style != 0;
+  const bool vertical = glim::detail::text_vertical(obj);
   const bool multi_line = obj->kind == GLIM_KIND_FORMBOX && obj->rows > 1;
   float line_step; // pen drop per newline, in the scaled glyph coordinates
 
@@ -483,8 +509,8 @@ void Glim_Draw_String(GlimObject *obj) {
       glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
     line_step = e;
   }
-  if (obj->slant != 0.0f)
-    Glim_glShear(0.0f, 0.0f, -obj->slant, 0.0f, 0.0f, 0.0f);
+  if (const float shear = glim::detail::text_shear(obj); shear != 0.0f)
+    Glim_glShear(0.0f, 0.0f, -shear, 0.0f, 0.0f, 0.0f);
 
   // Every byte selects one of the font's own lists (both fonts have one for
   // each of the 256 byte values).

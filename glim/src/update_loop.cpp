@@ -1,11 +1,9 @@
 // update_loop.cpp - the toolkit's pump: GlimUpdateCheck and GlimMainLoop
-// with their event handling and redraw pacing, the toolkit clock, the two
-// timer services and the event list. Reading X events is window_x11.cpp's;
-// drawing is render.cpp's; keys and clicks go to the input hooks.
+// with their event handling and redraw pacing, the two timer services and
+// the event list. Time comes from clock.cpp; reading X events is
+// window_x11.cpp's; drawing is the renderer's (scene.cpp, render_quality.cpp);
+// keys and clicks go to the input hooks.
 #include "glim_internal.h"
-
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,21 +11,8 @@
 #include <cstdlib>
 #include <list>
 
-int32_t Glim_Display_Changed = 0;
-int32_t Glim_nondraws = 0;
-double GLIM_FRAME_PERIOD = 0.0;
-double glim_last_redraw_time = 0.0;
-int32_t Glim_windowmapped_state = 0;
-double glim_started_time = 0.0;
-int32_t Glim_MousePixX = 0;
-int32_t Glim_MousePixY = 0;
-int32_t Glim_showkey = 0;
-
 namespace {
 
-// Subtracted from the epoch seconds so that toolkit time stamps keep their
-// microseconds in a double.
-constexpr double kClockOffset = 1168625572.0;
 constexpr double kRedrawSpacing = 0.1;
 constexpr double kEventBudget = 0.25;
 constexpr float kIdleSleep = 0.1f;
@@ -48,12 +33,6 @@ GlimTimer *glim_timers = nullptr;
 GlimEventItem *glim_event_list_head = nullptr;
 GlimEventItem *glim_event_list_tail = nullptr;
 GlimEventItem *glim_event_free_list = nullptr;
-
-double epoch_seconds() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6;
-}
 
 void note_frame_period(double since) {
   const double d = glim_report_time() - since;
@@ -148,14 +127,6 @@ void handle_window_event(const WindowEvent &ev, bool viewport_from_event) {
 }
 
 } // namespace glim::detail
-
-// ---- clock ----
-
-double glim_report_time(void) { return epoch_seconds() - kClockOffset; }
-
-double glim_report_relative_time(void) { return glim_report_time() - glim_started_time; }
-
-void glim_sleep(float seconds) { usleep(static_cast<useconds_t>(seconds * 1000000.0f)); }
 
 // ---- the pump ----
 
@@ -275,7 +246,7 @@ void glim_check_timer(void) {
 GlimTimer *glim_set_timer(void (*callback)(void *user, int remaining), void *user, double interval,
                           double repeats) {
   auto *timer = static_cast<GlimTimer *>(std::calloc(1, sizeof(GlimTimer)));
-  timer->due = epoch_seconds() + interval;
+  timer->due = glim::detail::clock_epoch_seconds() + interval;
   timer->interval = interval;
   timer->remaining = repeats;
   timer->callback = callback;
@@ -304,7 +275,7 @@ void glim_cancel_timer(GlimTimer *timer) {
 }
 
 void glim_timers_do(void) {
-  const double now = epoch_seconds();
+  const double now = glim::detail::clock_epoch_seconds();
   // A timer without a positive interval would be due for ever within this
   // call; it waits for the next call instead.
   GlimTimer *later = nullptr;
@@ -390,4 +361,22 @@ GlimEventItem *glim_pop_event(void) {
 void glim_free_event_item(GlimEventItem *item) {
   item->next = glim_event_free_list;
   glim_event_free_list = item;
+}
+
+void glim::detail::reset_timers_and_events() {
+  glim_timer_queue.clear();
+  glim_timer_id = 0;
+  while (glim_timers != nullptr) {
+    GlimTimer *t = glim_timers;
+    glim_timers = t->next;
+    std::free(t);
+  }
+  for (GlimEventItem **list : {&glim_event_list_head, &glim_event_free_list}) {
+    while (*list != nullptr) {
+      GlimEventItem *item = *list;
+      *list = item->next;
+      std::free(item);
+    }
+  }
+  glim_event_list_tail = nullptr;
 }

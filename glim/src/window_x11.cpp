@@ -1,8 +1,9 @@
 // window_x11.cpp - the toolkit's only Xlib and GLX code: the option parser,
 // the display connection, visual choice with its fall-backs, the shared
 // colormap, GL context, window properties, cursors, buffer swaps and reading
-// window events. GL state and the camera are render.cpp's; the outer window
-// object and movable windows are made from panels (panel.cpp).
+// window events. GL state and the camera are gl_setup.cpp's; the outer window
+// object and movable windows are made from panels (panel.cpp); the public
+// globals are globals.cpp's.
 #include "glim_internal.h"
 
 #include <GL/gl.h>
@@ -24,26 +25,6 @@ XVisualInfo *Glimvi = nullptr;
 XSizeHints GlimSizeHints;
 Colormap GlimGetShareableColormap(XVisualInfo *vi);
 }
-
-Display *Glimdpy = nullptr;
-Window Glimwin = 0;
-int32_t GlimWindowSizeX = -1;
-int32_t GlimWindowSizeY = -1;
-int32_t GlimConfiguration[GLIM_CONFIGURATION_SIZE] = {
-    GLX_DOUBLEBUFFER, GLX_RGBA, GLX_DEPTH_SIZE, 12, GLX_RED_SIZE, 1,
-    GLX_GREEN_SIZE,   1,        GLX_BLUE_SIZE,  1,  None};
-int32_t GlimDoubleBuffer = 1;
-int32_t GlimMultiSample = 0;
-int32_t BLEND = 0;
-int32_t glim_native_window = 1;
-int32_t glim_got_accumbuf = 1;
-float glim_render_quality_hint = 1.0f;
-int32_t Glim_verbose = 0;
-float Glim_AspectAngle = 1.0f;
-Atom wmDeleteWindow = 0;
-Cursor glim_mouse_cursor_font[4] = {0, 0, 0, 0};
-int32_t glim_current_mouse_cursor_style = 0;
-GlimColor Glim_Default_Button_Color = {0.75f, 0.75f, 0.75f};
 
 namespace {
 
@@ -182,8 +163,6 @@ void create_native_window(int argc, char **argv) {
 
 } // namespace
 
-char *glim_window_name = window_name_storage.data();
-
 void Glim_AcceptCommandLineArguments(int argc, char **argv) {
   std::printf("\nUsing GLIM - V%1.2f\n\n", GLIM_VERSION);
   for (int i = 1; i < argc; ++i) {
@@ -302,10 +281,8 @@ void GlimMakeOuterWindow(void) {
   }
   glim::detail::clear_and_swap();
   Glim_Set_Camera(0, 100, -100, 0, 5, 510, 0, 0, 505);
-  GlimMakePanel(nullptr, GLIM_PANEL_FLAT, GlimSetColor(0.75f, 0.75f, 0.75f), 0, 0, 100, 100);
   glim::detail::init_gl_defaults(BLEND != 0, GlimMultiSample != 0, Glim_verbose != 0);
-  Glim_Default_Button_Color = GlimSetColor(0.75f, 0.75f, 0.75f);
-  glim::detail::set_hover_style(GlimSetColor(1.0f, 1.0f, 0.75f), GlimSetColor(0, 0, 0));
+  glim::detail::make_outer_window_object();
 }
 
 void Glim_RegisterWindowKillEventFunction(GlimObject *obj, void (*func)(void *param), void *param) {
@@ -387,7 +364,15 @@ void Glim_swap_buffers(void) {
 
 namespace glim::detail {
 
+void make_outer_window_object() {
+  GlimMakePanel(nullptr, GLIM_PANEL_FLAT, GlimSetColor(0.75f, 0.75f, 0.75f), 0, 0, 100, 100);
+  Glim_Default_Button_Color = GlimSetColor(0.75f, 0.75f, 0.75f);
+  set_hover_style(GlimSetColor(1.0f, 1.0f, 0.75f), GlimSetColor(0, 0, 0));
+}
+
 const StartupOptions &startup_options() { return startup; }
+
+void reset_startup_options() { startup = StartupOptions{}; }
 
 bool window_events_pending() { return Glimdpy != nullptr && XPending(Glimdpy) > 0; }
 

@@ -1,0 +1,253 @@
+// globals.cpp - every public global of the toolkit, grouped by area, with the
+// two things that must know all of them: the list of globals that name an
+// object (removal clears them) and the reset that puts the whole toolkit
+// back as a fresh process has it (for tests). The areas keep their private
+// state in their own files and give the reset one function each.
+#include "glim_internal.h"
+
+// For the visual attribute names of GlimConfiguration only; Xlib and GLX are
+// called from window_x11.cpp alone.
+#include <GL/glx.h>
+
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+// ---- object tree --------------------------------------------------------------
+GlimObject *GlimRootObject = nullptr;
+GlimObject *GlimOuterWindow = nullptr;
+GlimObject *Glim_PermObjBoundary = nullptr;
+float Glim_window_level = glim::detail::kMinWindowLevel;
+float Glim_DZ = 2.0f;
+float Glim_sqrtaspect = 1.0f;
+
+// ---- objects named by the input, list and slider code -----------------------
+GlimObject *Glim_Selected_Item = nullptr;    // selection lists
+GlimObject *Glim_ClickedObject = nullptr;    // mouse: caught by the last press
+GlimObject *Glim_keyboard_focus = nullptr;   // keyboard: the text taking keys
+GlimObject *glim_highlighted_text = nullptr; // keyboard: the selection's highlight
+GlimObject *glim_last_scrollable = nullptr;  // sliders: what the wheel scrolls
+
+// ---- window, GL context and start-up ----------------------------------------------
+// The Xlib-typed ones that glim.h leaves out (the visual, the size hints)
+// live in window_x11.cpp.
+struct _XDisplay *Glimdpy = nullptr;
+unsigned long Glimwin = 0;
+int32_t GlimWindowSizeX = -1;
+int32_t GlimWindowSizeY = -1;
+int32_t GlimConfiguration[GLIM_CONFIGURATION_SIZE] = {
+    GLX_DOUBLEBUFFER, GLX_RGBA, GLX_DEPTH_SIZE, 12, GLX_RED_SIZE, 1,
+    GLX_GREEN_SIZE,   1,        GLX_BLUE_SIZE,  1,  None};
+int32_t GlimDoubleBuffer = 1;
+int32_t GlimMultiSample = 0;
+int32_t BLEND = 0;
+int32_t glim_native_window = 1;
+int32_t glim_got_accumbuf = 1;
+float glim_render_quality_hint = 1.0f;
+int32_t Glim_verbose = 0;
+float Glim_AspectAngle = 1.0f;
+namespace {
+char default_window_name[] = "Glim";
+}
+char *glim_window_name = default_window_name;
+unsigned long wmDeleteWindow = 0;
+unsigned long glim_mouse_cursor_font[4] = {0, 0, 0, 0};
+int32_t glim_current_mouse_cursor_style = 0;
+GlimCamera GlimCameraPosition = {};
+
+// ---- scene rendering -------------------------------------------------------------
+const float Glim_BLACK[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+float Glim_border_thickness = 1.0f;
+int32_t glim_render_qual_level = 0;
+int32_t glim_highest_qual_tried = 0;
+int32_t glim_last_render_quality = 0;
+int32_t glim_suspend_quality_adjustments = 0;
+int32_t allow_cpu_antialiasing = 1;
+double glim_aatime = 0.0;
+
+// ---- update loop ------------------------------------------------------------------
+int32_t Glim_Display_Changed = 0;
+int32_t Glim_nondraws = 0;
+double GLIM_FRAME_PERIOD = 0.0;
+double glim_last_redraw_time = 0.0;
+int32_t Glim_windowmapped_state = 0;
+double glim_started_time = 0.0;
+int32_t Glim_MousePixX = 0;
+int32_t Glim_MousePixY = 0;
+int32_t Glim_showkey = 0;
+
+// ---- panels and buttons -------------------------------------------------------
+int32_t Glim_Default_Button_Outline_Style = 1;
+GlimColor Glim_Default_Button_Color = {0.75f, 0.75f, 0.75f};
+
+// ---- fonts ------------------------------------------------------------------------
+// The shared fonts are built once and live as long as the process (their
+// display lists with them): the reset leaves them alone.
+GlimFont *Glim_Vect_Font = nullptr;
+GlimFont *Glim_Default_Font = nullptr;
+float Glim_letter_x0 = 0.0f;
+float Glim_letter_h_scale = 0.0f;
+float Glim_letter_v_scale = 0.0f;
+float Glim_letter_slant = 0.0f;
+float Glim_letter_xpos = 0.0f;
+float Glim_letter_ypos = 0.0f;
+float Glim_letter_zpos = 0.0f;
+int32_t Glim_letter_orientation = 0;
+
+// ---- images -------------------------------------------------------------------------
+int32_t glim_realize_image = 1;
+
+namespace {
+
+// Every global that names an object. Removing an object clears those that
+// name it; a new global of this sort belongs here too.
+GlimObject **const kObjectReferences[] = {
+    &GlimOuterWindow,     &Glim_Selected_Item,    &Glim_ClickedObject,
+    &Glim_keyboard_focus, &glim_highlighted_text, &glim_last_scrollable,
+};
+
+// A global and the bytes it was defined with; restore() writes them back.
+// The lists below are filled before main() runs, when every global still
+// holds the value of its definition above.
+class Initial {
+public:
+  template <class T> explicit Initial(T &var) : where_(&var), bytes_(sizeof var) {
+    static_assert(std::is_trivially_copyable_v<T>, "restored byte for byte");
+    std::memcpy(bytes_.data(), &var, sizeof var);
+  }
+  void restore() const { std::memcpy(where_, bytes_.data(), bytes_.size()); }
+
+private:
+  void *where_;
+  std::vector<unsigned char> bytes_;
+};
+
+// What the reset puts back always. A new public global belongs here (or in
+// the next list, or with the fonts if it lives as long as the process).
+const Initial kToolkitGlobals[] = {
+    // object tree and the objects it names
+    Initial(GlimRootObject),
+    Initial(GlimOuterWindow),
+    Initial(Glim_PermObjBoundary),
+    Initial(Glim_window_level),
+    Initial(Glim_DZ),
+    Initial(Glim_sqrtaspect),
+    Initial(Glim_Selected_Item),
+    Initial(Glim_ClickedObject),
+    Initial(Glim_keyboard_focus),
+    Initial(glim_highlighted_text),
+    Initial(glim_last_scrollable),
+    // start-up options and settings that no window depends on
+    Initial(glim_render_quality_hint),
+    Initial(Glim_verbose),
+    Initial(Glim_AspectAngle),
+    Initial(glim_window_name),
+    // rendering
+    Initial(Glim_border_thickness),
+    Initial(glim_render_qual_level),
+    Initial(glim_highest_qual_tried),
+    Initial(glim_last_render_quality),
+    Initial(glim_suspend_quality_adjustments),
+    Initial(allow_cpu_antialiasing),
+    Initial(glim_aatime),
+    // update loop
+    Initial(Glim_Display_Changed),
+    Initial(Glim_nondraws),
+    Initial(GLIM_FRAME_PERIOD),
+    Initial(glim_last_redraw_time),
+    Initial(glim_started_time),
+    Initial(Glim_MousePixX),
+    Initial(Glim_MousePixY),
+    Initial(Glim_showkey),
+    // panels and buttons
+    Initial(Glim_Default_Button_Outline_Style),
+    Initial(Glim_Default_Button_Color),
+    // stroke drawing state
+    Initial(Glim_letter_x0),
+    Initial(Glim_letter_h_scale),
+    Initial(Glim_letter_v_scale),
+    Initial(Glim_letter_slant),
+    Initial(Glim_letter_xpos),
+    Initial(Glim_letter_ypos),
+    Initial(Glim_letter_zpos),
+    Initial(Glim_letter_orientation),
+    // images
+    Initial(glim_realize_image),
+};
+
+// What start-up made for the window system and what the GL state was set up
+// from: put back only while no display is open, so that a test process can
+// open its window once and reset between tests.
+const Initial kWindowGlobals[] = {
+    Initial(Glimdpy),
+    Initial(Glimwin),
+    Initial(GlimWindowSizeX),
+    Initial(GlimWindowSizeY),
+    Initial(GlimConfiguration),
+    Initial(GlimDoubleBuffer),
+    Initial(GlimMultiSample),
+    Initial(BLEND),
+    Initial(glim_native_window),
+    Initial(glim_got_accumbuf),
+    Initial(wmDeleteWindow),
+    Initial(glim_mouse_cursor_font),
+    Initial(glim_current_mouse_cursor_style),
+    Initial(GlimCameraPosition),
+    Initial(Glim_windowmapped_state),
+};
+
+// Each area's own state, emptied by one function in the area's file. A new
+// area with private state (queues, caches, open files) adds its line here.
+void (*const kAreaResets[])() = {
+    glim::detail::reset_timers_and_events, // update_loop.cpp
+    glim::detail::reset_scene,             // scene.cpp
+    glim::detail::reset_render_quality,    // render_quality.cpp
+    glim::detail::reset_startup_options,   // window_x11.cpp
+    glim::detail::use_wall_clock,          // clock.cpp
+};
+
+} // namespace
+
+namespace glim::detail {
+
+void forget_object(GlimObject *obj) {
+  for (GlimObject **ref : kObjectReferences) {
+    if (*ref == obj) {
+      *ref = nullptr;
+    }
+  }
+  // The boundary names the oldest object made after it: losing it moves the
+  // boundary to the next older one, so that Glim_ClearAll still stops there.
+  if (Glim_PermObjBoundary == obj) {
+    Glim_PermObjBoundary = obj->next;
+  }
+}
+
+std::span<GlimObject **const> object_references() { return kObjectReferences; }
+
+void reset_toolkit() {
+  while (GlimRootObject != nullptr) {
+    Glim_RemoveObject(GlimRootObject);
+  }
+  for (void (*reset_area)() : kAreaResets) {
+    reset_area();
+  }
+  for (const Initial &g : kToolkitGlobals) {
+    g.restore();
+  }
+  const bool display_open = Glimdpy != nullptr;
+  if (!display_open) {
+    for (const Initial &g : kWindowGlobals) {
+      g.restore();
+    }
+  }
+  if (GlimMultiSample) {
+    glim_render_quality_hint *= 2.0f; // as start-up leaves it with multisampling
+  }
+  if (display_open) {
+    glim_started_time = glim_report_time();
+    make_outer_window_object();
+  }
+}
+
+} // namespace glim::detail

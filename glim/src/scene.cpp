@@ -1,0 +1,227 @@
+// scene.cpp - one pass over the object tree: the pre-order walk with its
+// stack of clip rectangles, the dispatch to the drawers by draw_kind, the
+// deferred user display lists, the window level, the caret, and the
+// single-object update. The drawers are drawers.cpp's and text.cpp's;
+// quality levels and antialiasing are render_quality.cpp's.
+#include "glim_internal.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Display lists of user-defined objects met during one walk, called after
+// everything else, the last one met first.
+std::vector<int> glim_tmp_callitems;
+
+struct ClipRect {
+  float l, r, t, b;
+  const GlimObject *owner;
+};
+std::vector<ClipRect> clip_stack;
+
+void scissor_to(float l, float r, float t, float b) {
+  // Edges are rounded to whole pixels the way the drawn boxes' edges are.
+  const float W = static_cast<float>(GlimWindowSizeX) * 0.01f;
+  const float H = static_cast<float>(GlimWindowSizeY) * 0.01f;
+  const auto px = [](float v) { return static_cast<GLint>(std::lround(v)); };
+  const GLint x0 = px(l * W);
+  const GLint y0 = px((100.0f - b) * H);
+  const GLint x1 = std::max(x0, px(r * W));
+  const GLint y1 = std::max(y0, px((100.0f - t) * H));
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+}
+
+void scissor_to_stack_top() {
+  if (clip_stack.empty()) {
+    glScissor(0, 0, GlimWindowSizeX, GlimWindowSizeY);
+  } else {
+    const ClipRect &c = clip_stack.back();
+    scissor_to(c.l, c.r, c.t, c.b);
+  }
+}
+
+void report_draw_errors(int draw_kind) {
+  const int n = Glim_snifferrors(2003);
+  if (n > 0) {
+    std::printf("Glim ERROR: Drawing %d\n", draw_kind);
+    std::printf("%d %d\n", n, 0);
+  }
+}
+
+void draw_object(GlimObject *obj, bool with_outer_window) {
+  glPushMatrix();
+  switch (obj->draw_kind) {
+  case GLIM_DRAW_PANEL:
+    if (obj->subtype != GLIM_PANEL_INVISIBLE && (with_outer_window || obj != GlimOuterWindow)) {
+      Glim_Draw_Panel(obj);
+    }
+    break;
+  case GLIM_DRAW_BUTTON:
+  case GLIM_DRAW_RADIO_FIRST:
+  case GLIM_DRAW_RADIO:
+  case GLIM_DRAW_TOGGLE:
+    Glim_Draw_Panel(obj);
+    break;
+  case GLIM_DRAW_TEXT:
+    glim::detail::draw_text_object(obj);
+    break;
+  case GLIM_DRAW_LINE:
+    Glim_Draw_Line(obj);
+    break;
+  case GLIM_DRAW_TRIANGLE:
+    Glim_Draw_Triangle(obj);
+    break;
+  case GLIM_DRAW_DISK:
+    Glim_Draw_Disk(obj);
+    break;
+  case GLIM_DRAW_CIRCLE:
+    Glim_Draw_Circle(obj);
+    break;
+  case GLIM_DRAW_BOX:
+    Glim_Draw_Box(obj);
+    break;
+  case GLIM_DRAW_USER_GL:
+    glim_push_callitem(obj->list_id);
+    break;
+  case GLIM_DRAW_NOTHING:
+    break;
+  default:
+    std::printf("unknown draw object %d\n", obj->draw_kind);
+    break;
+  }
+  glPopMatrix();
+  report_draw_errors(obj->draw_kind);
+}
+
+} // namespace
+
+void glim_push_callitem(int list) { glim_tmp_callitems.push_back(list); }
+
+void GlimDrawAll_scene(int full) { glim::detail::draw_scene(full != 0, full != 0); }
+
+namespace glim::detail {
+
+void draw_scene(bool full, bool with_outer_window) {
+  if (full) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glim_last_render_quality = glim_render_qual_level;
+  glEnable(GL_SCISSOR_TEST);
+  clip_stack.clear();
+  scissor_to_stack_top();
+
+  float max_z = kMinWindowLevel - 10.0f;
+  bool any = false;
+  auto enter = [&](GlimObject *o) {
+    any = true;
+    max_z = std::max(max_z, o->z);
+    bool own_scissor = false;
+    if (o->clip_to_parent && o->parent != nullptr) {
+      const GlimObject *p = o->parent;
+      ClipRect c{p->xleft, p->xright, p->ytop, p->ybottom, o};
+      if (!clip_stack.empty()) {
+        const ClipRect &top = clip_stack.back();
+        c.l = std::max(c.l, top.l);
+        c.r = std::min(c.r, top.r);
+        c.t = std::max(c.t, top.t);
+        c.b = std::min(c.b, top.b);
+      }
+      clip_stack.push_back(c);
+      scissor_to_stack_top();
+    } else if (o->clip_object != nullptr) {
+      const GlimObject *c = o->clip_object;
+      scissor_to(c->xleft, c->xright, c->ytop, c->ybottom);
+      own_scissor = true;
+    }
+    if (!o->invisible) {
+      draw_object(o, with_outer_window);
+    }
+    if (own_scissor) {
+      scissor_to_stack_top();
+    }
+  };
+  auto leave = [](GlimObject *o) {
+    if (!clip_stack.empty() && clip_stack.back().owner == o) {
+      clip_stack.pop_back();
+      scissor_to_stack_top();
+      const GLenum err = glGetError();
+      if (err != GL_NO_ERROR) {
+        Glim_snifferrors(2004);
+        std::printf("Glim ERROR: removing clip\n");
+        std::printf("%d %d\n", static_cast<int>(err), 0);
+      }
+    }
+  };
+  for (GlimObject *top = GlimRootObject; top != nullptr; top = top->next) {
+    walk_subtree(top, enter, leave);
+  }
+
+  if (!glim_tmp_callitems.empty()) {
+    glEnable(GL_BLEND);
+    for (auto it = glim_tmp_callitems.rbegin(); it != glim_tmp_callitems.rend(); ++it) {
+      glCallList(static_cast<GLuint>(*it));
+    }
+    glim_tmp_callitems.clear();
+    glDisable(GL_BLEND);
+  }
+
+  Glim_window_level = any ? std::max(max_z + 10.0f, kMinWindowLevel) : kMinWindowLevel;
+  draw_caret();
+
+  glDisable(GL_SCISSOR_TEST);
+  if (glim_render_qual_level == 1) {
+    smooth_window();
+  }
+  if (full) {
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+      std::printf("GLError: %d\n", static_cast<int>(err));
+    }
+    Glim_swap_buffers();
+  }
+}
+
+void reset_scene() {
+  glim_tmp_callitems.clear();
+  clip_stack.clear();
+}
+
+} // namespace glim::detail
+
+void glim_update_draw_object(GlimObject *obj) {
+  glim_suspend_quality_adjustments = 1;
+  const int saved_level = glim_render_qual_level;
+  if (glim_render_qual_level == 1) {
+    if (glim_render_quality_hint * GLIM_FRAME_PERIOD < 0.1) {
+      GlimDrawAll(1);
+      Glim_Display_Changed = 0;
+      glim_suspend_quality_adjustments = 0;
+      return;
+    }
+    glim_render_qual_level = 0;
+  }
+  std::vector<int> saved_items;
+  saved_items.swap(glim_tmp_callitems);
+  GlimObject *saved_root = GlimRootObject;
+  GlimObject *saved_parent = obj->parent;
+  GlimObject *saved_next = obj->next;
+  GlimRootObject = obj;
+  obj->parent = nullptr;
+  obj->next = nullptr;
+  glClear(GL_DEPTH_BUFFER_BIT);
+  Glim_swap_buffers();
+  GlimDrawAll(0);
+  Glim_swap_buffers();
+  glFlush();
+  GlimRootObject = saved_root;
+  obj->parent = saved_parent;
+  obj->next = saved_next;
+  glim_tmp_callitems.swap(saved_items);
+  glim_render_qual_level = saved_level;
+  glim_suspend_quality_adjustments = 0;
+}
