@@ -73,40 +73,78 @@ enum {
 #define GLIM_HOVER_REGISTERED 1
 
 /* One record for every toolkit object. Boxes: x1..y2 in percent of the
-   parent's absolute box, xleft..ybottom in percent of the window. */
+   parent's absolute box, xleft..ybottom in percent of the window. Several
+   fields mean different things for different kinds; their comments give
+   each meaning with the kinds it belongs to. */
 struct GlimObject {
-  int32_t kind;
-  int32_t draw_kind;
+  int32_t kind;      /* GLIM_KIND_*: what the object is to input and the API */
+  int32_t draw_kind; /* GLIM_DRAW_*: which drawer draws it */
+  /* Panel-drawn: its style, GLIM_PANEL_* (a button's state shows here).
+     Disk: 1 draws it shaded. Selection-list item: 1 while selected. */
   int32_t subtype;
-  int32_t list_id;
-  char *text; /* owned heap copy */
-  void *aux;  /* kind-specific link, not owned */
+  int32_t list_id; /* user GL object: its display list */
+  /* Owned heap copy. Text: its string. Layout grid: its column-width table,
+     one float per column. */
+  char *text;
+  /* Kind-specific link, not owned. Text: its font (null: the default font).
+     Image panel, button icon: null or eight texture coordinates. Tabbed
+     panel: its content area. Layout grid: its current row; a grid row: its
+     last cell. */
+  void *aux;
+  /* The percent box. Line, box: the end points. Disk: the centre and the
+     centre plus the radii. Triangle: two vertices in window percent (the
+     third is xleft, ytop). A plot's hidden range line: xmin, ymin, xmax,
+     ymax in data units. */
   float x1, y1, x2, y2;
-  float scale;
+  float scale; /* text: size factor */
+  /* Panel: bevel width factor. Line, box, circle, text: line width. Layout
+     grid: column gap. */
   float thickness;
+  /* Text: shear (drawn sheared by minus it). Image panel, button icon:
+     orientation 1..7 of the image (0: as read). Line, box: stipple repeat
+     factor (stippled while above 0). Layout grid: row gap. */
   float slant;
+  /* Text: square root of the glyphs' aspect. Selection list: its rows'
+     aspect. Layout grid: default row height. */
   float sqrtaspect;
   float xleft, xright, ytop, ybottom;
   float z;
   float color[4];
   float scroll_x, scroll_y;
+  /* Text: characters hidden at the start of every line. Bar-meter bar: 1
+     horizontal, 0 vertical. Layout grid: current column index. */
   int32_t text_offset;
+  /* Text: first line shown. Selection list: scroll-bar state (-1 none yet, 1
+     has one, -2 and 2 master of coordinated lists without and with one, 3
+     coordinated slave). Layout grid: current row index. */
   int32_t first_row;
+  /* Text box, selection list: lines shown (1 at creation). LED meter: number
+     of lamps. Layout grid: row count. */
   int32_t rows;
+  /* Form-box text, selection list: characters per line. Layout grid: column
+     count. */
   int32_t max_chars;
-  int32_t item_count;
+  int32_t item_count; /* selection list, tabbed panel: number of items */
+  /* Panel-drawn: nonzero draws the black outline. Text: nonzero turns it a
+     quarter turn counter-clockwise. Line, box: the 16-bit stipple pattern,
+     sign-extended. */
   char outline_style;
+  /* What a click does: 0 nothing, 1 click, 2 text editing, 3 and 4 knob of a
+     horizontal and a vertical slider, 5 knob of a text scrollbar, 6 trough. */
   unsigned char mouse_sensitive;
-  signed char state;
-  char invisible;
-  char clip_to_parent;
-  char hover_flags;
+  signed char state;   /* button, toggle, radio: logical state */
+  char invisible;      /* not drawn; its children are */
+  char clip_to_parent; /* it and its subtree are clipped to the parent */
+  char hover_flags;    /* GLIM_HOVER_REGISTERED */
+  /* The object alone (not its children) is clipped to this object's box.
+     List coordinator (drawn as nothing): the list it links to. */
   GlimObject *clip_object;
   GlimImage *image; /* not owned: belongs to the image cache */
   void (*callback)(void *param);
   void (*edit_callback)(char *text, void *param);
   void (*value_callback)(void *param, float value);
   void (*toggle_callback)(int state, void *param);
+  /* The callbacks' argument. Plot: its strip-chart record (owned). */
   void *callback_param;
   GlimObject *parent;
   GlimObject *children;

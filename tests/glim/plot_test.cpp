@@ -257,6 +257,32 @@ TEST_F(PlotObjects, ReAxingReplacesInsteadOfPilingUp) {
   Glim_RemoveObject(plot_);
 }
 
+// Counts the strip-chart records that plot removal releases.
+int charts_released = 0;
+void count_chart_release(GlimObject *obj) {
+  charts_released += obj->callback_param != nullptr ? 1 : 0;
+  plot_release(obj);
+}
+
+TEST_F(PlotObjects, StripChartGoesWithItsPlotWhereverThePlotHangs) {
+  Glim_StripChart_Init(plot_, 10, 0, 1, white_, grey_, red_);
+  GlimObject *holder = GlimMakePanel(window_, GLIM_PANEL_FLAT, grey_, 0, 0, 50, 50);
+  GlimObject *inner = GlimMakePanel(holder, GLIM_PANEL_FLAT, grey_, 0, 0, 50, 50);
+  GlimObject *hidden = Glim_Plot_Init(inner, "x", "y", 0, 0, 100, 100, yellow_, black_);
+  Glim_StripChart_Init(hidden, 5, 0, 1, white_, grey_, red_);
+  Glim_StripChart_AddPoint(hidden, 0.5f);
+  Glim_object_detach(hidden);
+  Glim_object_attach_hidden(inner, hidden);
+
+  charts_released = 0;
+  ASSERT_EQ(replace_release_for_kind(GLIM_KIND_PLOT, count_chart_release), &plot_release);
+  Glim_RemoveObject(holder);
+  EXPECT_EQ(charts_released, 1) << "the hidden plot two levels down";
+  Glim_RemoveObject(window_);
+  EXPECT_EQ(charts_released, 2) << "the visible plot";
+  EXPECT_EQ(replace_release_for_kind(GLIM_KIND_PLOT, plot_release), &count_chart_release);
+}
+
 TEST_F(PlotObjects, DataIsRefusedWithoutAxesAndClippedWithThem) {
   const float x[] = {0, 1, 2, 3};
   const float y[] = {0, 5, 20, 5};

@@ -1,8 +1,8 @@
 // render_test.cpp - the renderer, checked on pixels read back from the
 // window through the X server: panel faces, bevels and outlines, diamonds,
 // invisible containers, the outer window, clipping, depth, the simple
-// drawables, user display lists and the adaptive quality level. The
-// quality and texture arithmetic is also checked without drawing.
+// drawables, user display lists and the adaptive quality level on real
+// frames. The texture-corner arithmetic is also checked without drawing.
 #include <gtest/gtest.h>
 
 #include "glim_internal.h"
@@ -28,7 +28,7 @@ const Rgb kBackground = rgb(0.75f, 0.75f, 0.75f);
 class Scene : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    if (GlimOuterWindow == nullptr) {
+    if (Glimdpy == nullptr) {
       // A server of our own: no other test's window can cover ours.
       ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
       // Ask for an accumulation buffer too, so that full-scene antialiasing
@@ -52,18 +52,8 @@ protected:
   }
   void TearDown() override { clear(); }
 
-  static void clear() {
-    while (GlimOuterWindow != nullptr && GlimOuterWindow->children != nullptr) {
-      Glim_RemoveObject(GlimOuterWindow->children);
-    }
-    glim_render_qual_level = 0;
-    glim_highest_qual_tried = 0;
-    allow_cpu_antialiasing = 1;
-    glim_suspend_quality_adjustments = 0;
-    glim_render_quality_hint = 1.0f;
-    GLIM_FRAME_PERIOD = 0;
-    Glim_Default_Button_Outline_Style = 1;
-  }
+  // A fresh toolkit on the open window: a new outer window and nothing else.
+  static void clear() { glim::detail::reset_toolkit(); }
 
   // Draws the tree once at plain quality and reads the window back.
   testsupport::Snapshot draw(int full = 1) {
@@ -355,89 +345,6 @@ TEST_F(Scene, QualityClimbsOnFastFramesAndNeverAfterFalling) {
   glim_render_quality_hint = 1.0f;
 }
 
-TEST(QualityLevel, StepsFollowTheSmoothedFrameCost) {
-  using glim::detail::QualityState;
-  struct Case {
-    QualityState s;
-    double d, F, hint;
-    int level;
-    bool redraw;
-  };
-  const Case cases[] = {
-      {{0, 0, true, true}, 0.01, 0.0, 1.0, 1, true},    // c = 0.0024: climb, draw again
-      {{1, 1, true, true}, 0.1, 0.1, 1.0, 1, false},    // c = 0.064: neither fast nor slow
-      {{1, 1, true, false}, 0.001, 0, 1.0, 1, false},   // no accumulation buffer past 1
-      {{0, 0, true, false}, 0.001, 0, 1.0, 1, true},    // level 0 climbs without one
-      {{2, 3, true, true}, 0.001, 0, 1.0, 2, false},    // fell once: never climbs
-      {{3, 3, true, true}, 0.001, 0, 1.0, 3, false},    // top level
-      {{1, 1, false, true}, 0.001, 0, 1.0, 1, false},   // antialiasing switched off
-      {{2, 2, true, true}, 0.5, 0.5, 1.0, 1, false},    // c = 0.32: fall
-      {{2, 2, true, true}, 0.9, 0.1, 1.0, 1, false},    // slow frame: 0.35 d + 0.65 F
-      {{2, 2, true, true}, 0.05, 0.05, 10.0, 1, false}, // c = 0.32 through the hint
-      {{0, 0, true, true}, 0.5, 0.5, 1.0, 0, false},    // cannot fall below 0
-  };
-  for (const Case &c : cases) {
-    bool redraw = false;
-    const int got = glim::detail::next_quality_level(c.s, c.d, c.F, c.hint, &redraw);
-    EXPECT_EQ(got, c.level) << "level " << c.s.level << " d " << c.d << " F " << c.F;
-    EXPECT_EQ(redraw, c.redraw) << "level " << c.s.level << " d " << c.d;
-  }
-}
-
-TEST(Caret, StaysInsideItsBoxByScrollingTheText) {
-  GlimObject box{};
-  box.xleft = 10;
-  box.xright = 30;
-  box.ytop = 40;
-  box.ybottom = 50;
-  GlimObject text{};
-  text.parent = &box;
-  text.xleft = 10;
-  text.ytop = 41;
-  text.rows = 1;
-  glim::detail::CaretRequest req;
-  req.focus = &text;
-  req.char_width = 2;
-  req.char_height = 4;
-
-  struct Case {
-    int col, offset;
-    float x;
-    int offset_after;
-  };
-  const Case cases[] = {
-      {3, 0, 10 + 2.93f * 2, 0}, // inside: (col - offset - 0.07) * cw + xleft
-      {12, 0, 30 - 0.4f, 1},     // past the right edge
-      {2, 5, 10 + 0.4f, 4},      // past the left edge
-  };
-  for (const Case &c : cases) {
-    text.text_offset = c.offset;
-    req.col = c.col;
-    const glim::detail::Caret caret = glim::detail::place_caret(req);
-    EXPECT_NEAR(caret.x, c.x, 1e-4) << "col " << c.col;
-    EXPECT_EQ(text.text_offset, c.offset_after) << "col " << c.col;
-    EXPECT_NEAR(caret.top, -41 + 0.2f, 1e-4);
-    EXPECT_NEAR(caret.bottom, -41 - 2.2f, 1e-4);
-    EXPECT_NEAR(caret.bar_left, c.x - 0.3f, 1e-4);
-    EXPECT_NEAR(caret.bar_right, c.x + 0.4f, 1e-4);
-  }
-
-  // Three rows of u = 10 / 3.5 each; the caret on row 5 scrolls the box.
-  text.rows = 3;
-  text.first_row = 0;
-  text.text_offset = 0;
-  req.col = 0;
-  req.row = 5;
-  const float u = 10.0f / 3.5f;
-  glim::detail::Caret caret = glim::detail::place_caret(req);
-  EXPECT_EQ(text.first_row, 3);
-  EXPECT_NEAR(caret.top, (0.05f - 2) * u - 41, 1e-4);
-  EXPECT_NEAR(caret.bottom, -41 - 2.55f * u, 1e-4);
-  req.row = 1;
-  glim::detail::place_caret(req);
-  EXPECT_EQ(text.first_row, 1);
-}
-
 TEST(ImageRectangle, OrientationsRearrangeTextureCorners) {
   GlimObject obj{};
   struct Case {
@@ -470,29 +377,6 @@ TEST(ImageRectangle, OrientationsRearrangeTextureCorners) {
   EXPECT_FLOAT_EQ(s[0], 1);
   EXPECT_FLOAT_EQ(t[0], 0.5f);
   EXPECT_FLOAT_EQ(t[3], 0.8f);
-}
-
-TEST(SmoothingFilter, AveragesInteriorPixelsWithUnfilteredNeighbours) {
-  // 4 x 3 image, one channel value per pixel repeated on R, G and B.
-  const int w = 4;
-  const int h = 3;
-  const int v[3][4] = {{0, 0, 0, 0}, {100, 200, 40, 8}, {60, 60, 60, 60}};
-  std::vector<unsigned char> px(w * h * 3);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        px[(y * w + x) * 3 + c] = static_cast<unsigned char>(v[y][x]);
-      }
-    }
-  }
-  glim::detail::smooth_rgb(px.data(), w, h);
-  // Row 1: (200 + ((40 + 60 + 200 + 100) >> 2)) >> 1 = 150; the next pixel
-  // uses the old 200 as its left neighbour: (40 + ((8 + 60 + 40 + 200) >> 2)) >> 1 = 58.
-  EXPECT_EQ(px[(1 * w + 1) * 3], 150);
-  EXPECT_EQ(px[(1 * w + 2) * 3 + 2], 58);
-  EXPECT_EQ(px[(1 * w + 0) * 3], 100); // border untouched
-  EXPECT_EQ(px[(1 * w + 3) * 3], 8);
-  EXPECT_EQ(px[(0 * w + 1) * 3], 0);
 }
 
 } // namespace

@@ -20,13 +20,8 @@ class Text : public FreshTree {
 protected:
   void SetUp() override {
     FreshTree::SetUp();
-    Glim_sqrtaspect = 1.0f;
     win = outer();
     panel = GlimMakePanel(win, GLIM_PANEL_RAISED, grey(), 10, 20, 50, 40); // 50 x 40 % of window
-  }
-  void TearDown() override {
-    Glim_sqrtaspect = 1.0f;
-    FreshTree::TearDown();
   }
   static float w_unit(const GlimObject *t) { return t->scale * 1.425f * t->sqrtaspect; }
   GlimObject *win = nullptr;
@@ -298,6 +293,55 @@ TEST_F(Text, FitCentreAndTitleSizeTextToTheirParent) {
   Glim_Get_Text_Size(short_title, &w, &h);
   EXPECT_NEAR(w, 1.425f * 0.5f * 1.25f, 1e-3f);
   EXPECT_NEAR(short_title->xleft, frame->xleft + 0.05f * fw, kTol);
+}
+
+TEST(LabelFit, StretchesAndScalesTheTextToTheBoxShare) {
+  struct Case {
+    double w, h, box_w, box_h, fill;
+  };
+  const Case cases[] = {
+      {10, 2, 50, 40, 0.925}, // a wide box
+      {4, 4, 10, 60, 1.0},    // a tall box: glyphs stretched upward
+      {3, 1, 3, 1, 0.5},      // already in proportion: only scaled
+  };
+  for (const Case &c : cases) {
+    const glim::detail::LabelFit f = glim::detail::fit_text(c.w, c.h, c.box_w, c.box_h, c.fill);
+    ASSERT_TRUE(f.ok);
+    // Width goes with scale x sqrtaspect, height with scale / sqrtaspect.
+    EXPECT_NEAR(c.w * f.scale * f.sqrtaspect, c.fill * c.box_w, 1e-4) << c.box_w;
+    EXPECT_NEAR(c.h * f.scale / f.sqrtaspect, c.fill * c.box_h, 1e-4) << c.box_h;
+  }
+  // The usual label: 92.5 % of the width, 92.5 % of 80 % of the height.
+  const glim::detail::LabelFit f = glim::detail::fit_label(10, 2, 50, 40);
+  EXPECT_NEAR(10 * f.scale * f.sqrtaspect, 0.925 * 50, 1e-4);
+  EXPECT_NEAR(2 * f.scale / f.sqrtaspect, 0.74 * 40, 1e-4);
+
+  const double inf = HUGE_VAL, nan = std::nan("");
+  const Case refused[] = {{0, 2, 50, 40, 1},   {10, 0, 50, 40, 1}, {10, 2, 0, 40, 1},
+                          {10, 2, 50, -1, 1},  {10, 2, 50, 40, 0}, {nan, 2, 50, 40, 1},
+                          {10, 2, inf, 40, 1}, {10, 2, 50, nan, 1}};
+  for (const Case &c : refused) {
+    const glim::detail::LabelFit r = glim::detail::fit_text(c.w, c.h, c.box_w, c.box_h, c.fill);
+    EXPECT_FALSE(r.ok) << c.w << " " << c.h << " " << c.box_w << " " << c.box_h;
+    EXPECT_EQ(r.scale, 1.0f);
+    EXPECT_EQ(r.sqrtaspect, 1.0f);
+  }
+}
+
+TEST_F(Text, LabelFitToABoxMeasuresTheLabelOrLeavesItAlone) {
+  GlimObject *t = GlimMakeTextLabel(panel, "Label", kInk, 1.0f, 1.0f, 0, 0);
+  ASSERT_TRUE(glim::detail::fit_label_to_box(t, 30, 10));
+  float w = 0, h = 0;
+  Glim_Get_Text_Size(t, &w, &h);
+  EXPECT_NEAR(w, 0.925f * 30, 1e-3f);
+  EXPECT_NEAR(h, 0.74f * 10, 1e-3f);
+
+  GlimObject *empty = GlimMakeTextLabel(panel, "", kInk, 1.0f, 1.0f, 0, 0);
+  EXPECT_FALSE(glim::detail::fit_label_to_box(empty, 30, 10));
+  EXPECT_FALSE(glim::detail::fit_label_to_box(t, 0, 10));
+  EXPECT_EQ(empty->scale, 1.0f);
+  Glim_Get_Text_Size(t, &w, &h);
+  EXPECT_NEAR(w, 0.925f * 30, 1e-3f) << "a refused fit changes nothing";
 }
 
 TEST(TextRuns, HideTheOffsetOnEveryLineAndStopAfterTheLastRow) {

@@ -1,9 +1,11 @@
-// update_loop_test.cpp - the toolkit's pump: timers, the text throb, the
-// event list (no display), and redraw pacing, resize handling and the idle
-// quality upgrade against a real window.
+// update_loop_test.cpp - the toolkit's pump: the clock, timers on a frozen
+// clock, the text throb, the event list (no display), and redraw pacing,
+// resize handling, timers fired by the pump and the idle quality upgrade
+// against a real window.
 #include <gtest/gtest.h>
 
 #include "glim_internal.h"
+#include "tree_fixture.h"
 #include "x_server.h"
 #include "x_window.h"
 
@@ -18,19 +20,55 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using glim::detail::advance_clock;
+
+TEST(Clock, FrozenClockMovesOnlyWhenAdvancedAndSleepingAdvancesIt) {
+  glim::detail::reset_toolkit();
+  EXPECT_FALSE(glim::detail::clock_frozen());
+  glim::detail::freeze_clock();
+  const double t0 = glim_report_time();
+  EXPECT_EQ(glim_report_time(), t0) << "a frozen clock stands still";
+  advance_clock(2.5);
+  EXPECT_EQ(glim_report_time(), t0 + 2.5);
+  EXPECT_EQ(glim::detail::clock_epoch_seconds() - glim_report_time(), 1168625572.0)
+      << "the epoch clock of the repeating timers is the same clock";
+  const auto wall = std::chrono::steady_clock::now();
+  glim_sleep(100.0f);
+  EXPECT_LT(std::chrono::steady_clock::now() - wall, 1s) << "sleeping on it does not wait";
+  EXPECT_NEAR(glim_report_time(), t0 + 102.5, 1e-6);
+  glim_sleep(-1.0f);
+  EXPECT_NEAR(glim_report_time(), t0 + 102.5, 1e-6) << "a negative sleep is nothing";
+  glim_started_time = t0;
+  EXPECT_NEAR(glim_report_relative_time(), 102.5, 1e-6);
+  glim::detail::reset_toolkit();
+  EXPECT_FALSE(glim::detail::clock_frozen());
+}
+
+// Timers on a frozen clock: they fire exactly when the test moves time on.
+class Timers : public FreshTree {
+protected:
+  void SetUp() override {
+    FreshTree::SetUp();
+    glim::detail::freeze_clock();
+  }
+};
+
 std::vector<int> fired;
 
-TEST(Timers, OneShotTimersRunOnceInDueOrder) {
+TEST_F(Timers, OneShotTimersRunOnceInDueOrder) {
   fired.clear();
   auto note = [](void *user) { fired.push_back(*static_cast<int *>(user)); };
   static int two = 2, one = 1, three = 3;
-  const int a = Glim_Set_Timer(note, &two, 0.2);
-  const int b = Glim_Set_Timer(note, &one, 0.1);
-  Glim_Set_Timer(note, &three, 0.3);
+  const int a = Glim_Set_Timer(note, &two, 2);
+  const int b = Glim_Set_Timer(note, &one, 1);
+  Glim_Set_Timer(note, &three, 3);
   EXPECT_EQ(b, a + 1);
   glim_check_timer();
   EXPECT_TRUE(fired.empty()) << "nothing is due yet";
-  std::this_thread::sleep_for(350ms);
+  advance_clock(1.5);
+  glim_check_timer();
+  EXPECT_EQ(fired, (std::vector<int>{1})) << "only what is due";
+  advance_clock(1.5);
   glim_check_timer();
   glim_check_timer();
   EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
@@ -40,32 +78,32 @@ void note_remaining(void *user, int remaining) {
   static_cast<std::vector<int> *>(user)->push_back(remaining);
 }
 
-TEST(Timers, RepeatingTimerCountsDownItsRepeats) {
+TEST_F(Timers, RepeatingTimerCountsDownItsRepeats) {
   std::vector<int> calls;
   glim_set_timer(note_remaining, &calls, 0.001, 2);
-  std::this_thread::sleep_for(20ms);
+  glim_timers_do();
+  EXPECT_TRUE(calls.empty()) << "not due before its interval";
+  advance_clock(0.02);
   glim_timers_do(); // all three are overdue: they run in this one call
   glim_timers_do();
   EXPECT_EQ(calls, (std::vector<int>{2, 1, 0}));
 }
 
-TEST(Timers, ForeverTimerRunsUntilCancelled) {
+TEST_F(Timers, ForeverTimerRunsUntilCancelled) {
   std::vector<int> calls;
   GlimTimer *t = glim_set_timer(note_remaining, &calls, 0.002, -1);
   for (int i = 0; i < 3; ++i) {
-    std::this_thread::sleep_for(5ms);
+    advance_clock(0.0025); // due at 2, 4 and 6 ms: one each time
     glim_timers_do();
   }
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls.front(), -1);
+  EXPECT_EQ(calls, (std::vector<int>{-1, -1, -1})) << "once per interval";
   glim_cancel_timer(t);
-  const auto seen = calls.size();
-  std::this_thread::sleep_for(10ms);
+  advance_clock(0.01);
   glim_timers_do();
-  EXPECT_EQ(calls.size(), seen);
+  EXPECT_EQ(calls.size(), 3u);
 }
 
-TEST(Timers, ZeroIntervalForeverTimerRunsOncePerCall) {
+TEST_F(Timers, ZeroIntervalForeverTimerRunsOncePerCall) {
   std::vector<int> calls;
   GlimTimer *t = glim_set_timer(note_remaining, &calls, 0.0, -1);
   glim_timers_do();
@@ -74,7 +112,7 @@ TEST(Timers, ZeroIntervalForeverTimerRunsOncePerCall) {
   glim_cancel_timer(t);
 }
 
-TEST(Timers, EqualDueTimesRunInQueueingOrder) {
+TEST_F(Timers, EqualDueTimesRunInQueueingOrder) {
   std::vector<int> order;
   struct Tag {
     std::vector<int> *order;
@@ -113,7 +151,21 @@ TEST(TextThrob, AlphaPulsesThroughItsNineteenStepCycle) {
   EXPECT_FLOAT_EQ(text.color[3], 1.0f);
 }
 
-TEST(EventList, ItemsComeOutInOrderAndAreRecycled) {
+TEST_F(Timers, TheTextThrobRunsOnARepeatingTimer) {
+  GlimObject text{};
+  text.color[3] = 1.0f;
+  glim_set_timer(glim_text_throb_func, &text, 0.05, 2);
+  advance_clock(0.06);
+  glim_timers_do();
+  EXPECT_NEAR(text.color[3], 0.9f, 1e-4);
+  advance_clock(0.1); // the two repeats left are both due
+  glim_timers_do();
+  EXPECT_FLOAT_EQ(text.color[3], 1.0f) << "the last repeat leaves it opaque";
+}
+
+using EventList = FreshTree;
+
+TEST_F(EventList, ItemsComeOutInOrderAndAreRecycled) {
   GlimEventItem *a = glim_push_event();
   GlimEventItem *b = glim_push_event();
   a->payload[0] = 'a';
@@ -130,7 +182,7 @@ TEST(EventList, ItemsComeOutInOrderAndAreRecycled) {
 class Pump : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    if (GlimOuterWindow == nullptr) {
+    if (Glimdpy == nullptr) {
       // A server of our own: an Expose from another test's window would
       // turn an idle pass into a redraw.
       ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
@@ -138,6 +190,7 @@ protected:
     }
   }
   void SetUp() override {
+    glim::detail::reset_toolkit(); // keeps the window, makes a new outer window
     ASSERT_TRUE(x_.ok());
     // Map, then take every pending event (Expose, ConfigureNotify).
     for (int i = 0; i < 100 && !(Glim_windowmapped_state && x_.viewable(Glimwin)); ++i) {
@@ -214,6 +267,24 @@ TEST_F(Pump, ResizeKeepsAtLeastTwoPixelsAndShrinkingReopensQuality) {
   EXPECT_EQ(glim_highest_qual_tried, 0) << "shrinking lets quality climb again";
   ASSERT_TRUE(resize_to(640, 480));
   allow_cpu_antialiasing = 1;
+}
+
+TEST_F(Pump, DueTimersFireFromThePumpWhenTheClockMovesOn) {
+  glim::detail::freeze_clock();
+  int runs = 0;
+  Glim_Set_Timer([](void *n) { ++*static_cast<int *>(n); }, &runs, 2.0);
+  GlimUpdateCheck();
+  EXPECT_EQ(runs, 0);
+  advance_clock(1.9);
+  GlimUpdateCheck();
+  EXPECT_EQ(runs, 0);
+  advance_clock(0.2);
+  GlimUpdateCheck();
+  EXPECT_EQ(runs, 1);
+  advance_clock(10);
+  GlimUpdateCheck();
+  EXPECT_EQ(runs, 1) << "a one-shot timer runs once";
+  glim::detail::use_wall_clock();
 }
 
 TEST_F(Pump, IdleWindowIsDrawnOnceOneLevelBetter) {
