@@ -24,6 +24,31 @@ void percent_box_from_absolute(GlimObject *obj);
 // Replaces the object's owned text with a heap copy of text (null clears).
 void set_object_text(GlimObject *obj, const char *text);
 
+// Pre-order walk of root and its descendants through the children lists
+// (never hidden children, never root's siblings), without recursion.
+// enter(o) runs before o's children, leave(o) after them.
+template <class Enter, class Leave> void walk_subtree(GlimObject *root, Enter enter, Leave leave) {
+  GlimObject *o = root;
+  for (;;) {
+    enter(o);
+    if (o->children != nullptr) {
+      o = o->children;
+      continue;
+    }
+    for (;;) {
+      leave(o);
+      if (o == root) {
+        return;
+      }
+      if (o->next != nullptr) {
+        o = o->next;
+        break;
+      }
+      o = o->parent;
+    }
+  }
+}
+
 // Removal frees, for every object, what its kind owns beyond the record and
 // its text through one table (object_release.cpp). An area whose objects own
 // memory writes `void <area>_release(GlimObject *)` in its own file, declares
@@ -148,31 +173,6 @@ void freeze_clock();
 void advance_clock(double seconds); // freezes the clock first if it runs
 void use_wall_clock();
 bool clock_frozen();
-
-// Pre-order walk of root and its descendants through the children lists
-// (never hidden children, never root's siblings), without recursion.
-// enter(o) runs before o's children, leave(o) after them.
-template <class Enter, class Leave> void walk_subtree(GlimObject *root, Enter enter, Leave leave) {
-  GlimObject *o = root;
-  for (;;) {
-    enter(o);
-    if (o->children != nullptr) {
-      o = o->children;
-      continue;
-    }
-    for (;;) {
-      leave(o);
-      if (o == root) {
-        return;
-      }
-      if (o->next != nullptr) {
-        o = o->next;
-        break;
-      }
-      o = o->parent;
-    }
-  }
-}
 
 // ---- window ----
 
@@ -303,7 +303,8 @@ Caret place_caret(const CaretRequest &req);
 bool idle_upgrade_allowed(double idle_seconds);
 
 // Texture coordinates s[4], t[4] of an image rectangle's corners TL, BL,
-// BR, TR for orientation `slant`, starting from the defaults or from `aux`.
+// BR, TR for the image's orientation, starting from the defaults or from
+// the object's own table (image_orientation, image_texcoord_table).
 void image_texcoords(const GlimObject *obj, float s[4], float t[4]);
 
 // One pass of the CPU smoothing filter over an RGB image, rows bottom-up.
@@ -464,7 +465,8 @@ struct StripChart {
 void strip_chart_x_range(int count, int window, float *lo, float *hi);
 // Adds one value; xs gets the x value of each shown value.
 void strip_chart_add(StripChart &chart, float value, std::vector<float> &xs);
-// Frees what a plot owns beyond its objects (its strip-chart record).
+// Frees what a plot owns beyond its objects (its strip-chart record); the
+// plot's line in the release table (object_release.cpp).
 void plot_release(GlimObject *plot);
 
 } // namespace glim::detail

@@ -318,8 +318,7 @@ class TextSample : public TextRender, public ::testing::WithParamInterface<int> 
 
 TEST_P(TextSample, BothFontsAreDrawnInTheirBoxes) {
   const int w = GetParam(), h = w * 3 / 4;
-  while (GlimRootObject != nullptr && GlimRootObject != GlimOuterWindow)
-    Glim_RemoveObject(GlimRootObject);
+  glim::detail::reset_toolkit(); // a fresh tree on the open window
   GlimObject *win = GlimOuterWindow;
   ASSERT_NE(win, nullptr);
   const GlimColor black = GlimSetColor(0, 0, 0), blue = GlimSetColor(0.1f, 0.1f, 0.6f);
