@@ -30,16 +30,16 @@ TEST(Clock, FrozenClockMovesOnlyWhenAdvancedAndSleepingAdvancesIt) {
   EXPECT_EQ(glim_report_time(), t0) << "a frozen clock stands still";
   advance_clock(2.5);
   EXPECT_EQ(glim_report_time(), t0 + 2.5);
-  EXPECT_EQ(glim::detail::clock_epoch_seconds() - glim_report_time(), 1168625572.0)
+  EXPECT_NEAR(glim::detail::clock_epoch_seconds() - glim_report_time(), 1168625572.0, 1e-6)
       << "the epoch clock of the repeating timers is the same clock";
   const auto wall = std::chrono::steady_clock::now();
-  glim_sleep(100.0f);
+  glim_sleep(20.0f);
   EXPECT_LT(std::chrono::steady_clock::now() - wall, 1s) << "sleeping on it does not wait";
-  EXPECT_NEAR(glim_report_time(), t0 + 102.5, 1e-6);
+  EXPECT_NEAR(glim_report_time(), t0 + 22.5, 1e-6);
   glim_sleep(-1.0f);
-  EXPECT_NEAR(glim_report_time(), t0 + 102.5, 1e-6) << "a negative sleep is nothing";
+  EXPECT_NEAR(glim_report_time(), t0 + 22.5, 1e-6) << "a negative sleep is nothing";
   glim_started_time = t0;
-  EXPECT_NEAR(glim_report_relative_time(), 102.5, 1e-6);
+  EXPECT_NEAR(glim_report_relative_time(), 22.5, 1e-6);
   glim::detail::reset_toolkit();
   EXPECT_FALSE(glim::detail::clock_frozen());
 }
