@@ -218,10 +218,15 @@ TEST_F(Pump, RequestsMergeIntoOneRedrawSpacedATenthApart) {
   Glim_Force_Redraw();
   GlimUpdateCheck();
   EXPECT_EQ(Glim_Display_Changed, 0);
-  EXPECT_GT(GLIM_FRAME_PERIOD, 0.0);
-  const double drawn_at = glim_last_redraw_time;
+  EXPECT_GT(GLIM_FRAME_PERIOD, 0.0) << "the draw was timed on the wall clock";
 
+  // The spacing on a clock that only the test moves, however long a draw
+  // takes on a busy machine: as if the draw had just ended.
+  glim::detail::freeze_clock();
+  glim_last_redraw_time = glim_report_time();
+  const double drawn_at = glim_last_redraw_time;
   Glim_ReDraw_Display();
+  advance_clock(0.05);
   GlimUpdateCheck(); // within 0.1 s of the last redraw: held back
   EXPECT_EQ(Glim_Display_Changed, 4);
   EXPECT_EQ(glim_last_redraw_time, drawn_at);
@@ -229,6 +234,10 @@ TEST_F(Pump, RequestsMergeIntoOneRedrawSpacedATenthApart) {
   GlimUpdateCheck();
   EXPECT_EQ(Glim_Display_Changed, 0);
   EXPECT_GT(glim_last_redraw_time, drawn_at);
+  Glim_ReDraw_Display();
+  advance_clock(0.11);
+  GlimUpdateCheck(); // a tenth of a second on: drawn without forcing
+  EXPECT_EQ(Glim_Display_Changed, 0);
 }
 
 TEST_F(Pump, DisplayFunctDrawsUnaskedAfterFiveHundredSkips) {
