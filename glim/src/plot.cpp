@@ -4,6 +4,7 @@
 // apart from the objects so it can be tested without a display.
 #include "glim_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,11 @@ namespace glim::detail {
 namespace {
 
 constexpr float kMinRange = 1e-9f;
+// Bounds on an axis whatever its limits: the step is chosen for at most
+// kMaxIntervals parts (about 1.75 ticks a part at worst), and the walk stops
+// at kMaxTicks in any case.
+constexpr int kMaxIntervals = 100;
+constexpr size_t kMaxTicks = 200;
 // Ticks closer than these fractions of the range to an end get no label
 // (x axis) or no grid line (both axes).
 constexpr float kNoLabelZone = 0.05f;
@@ -58,7 +64,7 @@ std::string format_tick(float value, float step) {
 } // namespace
 
 float plot_axis_step(float range, int intervals) {
-  float m = range / static_cast<float>(intervals > 0 ? intervals : 1);
+  float m = range / static_cast<float>(std::clamp(intervals, 1, kMaxIntervals));
   int power = 0;
   // A NaN or infinite range would never settle: take it as 1.
   if (!std::isfinite(m) || m <= 0.0f) {
@@ -123,9 +129,13 @@ template <class Place>
 std::vector<PlotTick> axis_ticks(float lo, float hi, int intervals, bool *too_small, Place place) {
   const AxisRange a = axis_range(lo, hi);
   *too_small = a.too_small;
-  const float step = plot_axis_step(a.range, intervals);
   std::vector<PlotTick> ticks;
-  for (float tick = plot_first_tick(a.min, step); tick <= a.max;
+  // An axis without a finite length has no ticks to place.
+  if (!std::isfinite(a.min) || !std::isfinite(a.max) || !std::isfinite(a.range)) {
+    return ticks;
+  }
+  const float step = plot_axis_step(a.range, intervals);
+  for (float tick = plot_first_tick(a.min, step); tick <= a.max && ticks.size() < kMaxTicks;
        tick = next_tick(tick, step, a.max)) {
     PlotTick t{};
     t.value = tick;
@@ -161,6 +171,10 @@ std::vector<PlotTick> plot_y_ticks(float ymin, float ymax, int intervals, bool *
 
 bool plot_clip_segment(float &x0, float &y0, float &x1, float &y1, float xmin, float xmax,
                        float ymin, float ymax) {
+  // A point that is not a finite number has no place on the plot.
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+    return false;
+  }
   if ((x0 < xmin && x1 < xmin) || (x0 > xmax && x1 > xmax) || (y0 < ymin && y1 < ymin) ||
       (y0 > ymax && y1 > ymax)) {
     return false;
@@ -232,6 +246,11 @@ using namespace glim::detail;
 namespace {
 
 bool is_plot(const GlimObject *obj) { return obj != nullptr && obj->kind == GLIM_KIND_PLOT; }
+
+// Limits an axis can be laid out for: both finite, and their span too.
+bool usable_limits(float lo, float hi) {
+  return std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo);
+}
 
 float width_of(const GlimObject *o) { return o->xright - o->xleft; }
 float height_of(const GlimObject *o) { return o->ybottom - o->ytop; }
@@ -338,6 +357,13 @@ void Glim_Plot_Set_Axes(GlimObject *plot, int x_intervals, int y_intervals, floa
                         float ymin, float ymax, GlimColor label_color, GlimColor grid_color) {
   if (!is_plot(plot)) {
     std::printf("Error: Glim_Plot_Set_Axes called on non-XYgraph object.\n");
+    return;
+  }
+  if (!usable_limits(xmin, xmax) || !usable_limits(ymin, ymax)) {
+    std::printf("Glim Error: Glim_Plot_Set_Axes limits x %g .. %g, y %g .. %g are not finite or "
+                "too far apart; axes kept.\n",
+                static_cast<double>(xmin), static_cast<double>(xmax), static_cast<double>(ymin),
+                static_cast<double>(ymax));
     return;
   }
   // Earlier tick labels, grid lines and data go; frame and titles stay.
@@ -449,6 +475,12 @@ void Glim_StripChart_Init(GlimObject *plot, int window, float ymin, float ymax,
                           GlimColor label_color, GlimColor grid_color, GlimColor data_color) {
   if (!is_plot(plot)) {
     std::printf("Error: Glim_StripChart_Init called on non-XYgraph object.\n");
+    return;
+  }
+  if (!usable_limits(ymin, ymax)) {
+    std::printf("Glim Error: Glim_StripChart_Init y limits %g .. %g are not finite or too far "
+                "apart; chart kept.\n",
+                static_cast<double>(ymin), static_cast<double>(ymax));
     return;
   }
   plot_release(plot);

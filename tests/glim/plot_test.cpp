@@ -1,10 +1,13 @@
 // The plot's arithmetic without a display: tick steps, label formats, the 5
 // and 2 percent rules, segment clipping and the strip chart's window.
 #include "glim_internal.h"
+#include "subprocess.h"
 #include "tree_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,38 @@ TEST(PlotAxes, EqualLimitsAreWidenedAndReported) {
   EXPECT_LE(t.size(), 6u);
 }
 
+// Hostile limits: infinite, NaN, a span past the float range, absurd interval
+// counts. The walk must end with a bounded number of ticks at finite places.
+TEST(PlotAxes, TickCountIsBoundedWhateverTheLimits) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max();
+  struct Case {
+    float lo, hi;
+    int intervals;
+  };
+  const Case cases[] = {
+      {-1.5f, inf, 4}, {-inf, 2, 4},         {-inf, inf, 4},  {nan, 1, 4},           {0, nan, 4},
+      {-big, big, 4},  {0, 1e7f, 100000000}, {0, 1, 1 << 30}, {1e30f, 1e30f + 1, 4}, {-1, 1, -5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lo << " .. " << c.hi << " / " << c.intervals);
+    bool small = false;
+    for (const std::vector<PlotTick> &ticks : {plot_x_ticks(c.lo, c.hi, c.intervals, &small),
+                                               plot_y_ticks(c.lo, c.hi, c.intervals, &small)}) {
+      EXPECT_LE(ticks.size(), 200u);
+      for (const PlotTick &t : ticks) {
+        EXPECT_TRUE(std::isfinite(t.value) && std::isfinite(t.pos)) << t.value << " at " << t.pos;
+      }
+    }
+  }
+  // A huge interval count still spans the whole axis, with a coarser step.
+  bool small = false;
+  const std::vector<PlotTick> t = plot_x_ticks(0, 1e7f, 100000000, &small);
+  ASSERT_FALSE(t.empty());
+  EXPECT_GE(t.back().value, 0.9e7f);
+}
+
 TEST(PlotClip, SegmentsAgainstTheBox) {
   struct Case {
     float x0, y0, x1, y1;
@@ -124,6 +159,10 @@ TEST(PlotClip, SegmentsAgainstTheBox) {
       {0, 0, 20, 20, true, 0, 0, 10, 10}, // leaves through the corner
       {-10, 5, 20, 5, true, 0, 5, 10, 5}, // horizontal through both x edges
       {2, 8, 6, 12, true, 2, 8, 4, 10},   // diagonal, cut on the top edge
+      // A point that is not a finite number draws nothing.
+      {1, 1, 9, std::numeric_limits<float>::infinity(), false, 0, 0, 0, 0},
+      {1, -std::numeric_limits<float>::infinity(), 9, 9, false, 0, 0, 0, 0},
+      {std::numeric_limits<float>::quiet_NaN(), 1, 9, 9, false, 0, 0, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1);
@@ -281,6 +320,44 @@ TEST_F(PlotObjects, StripChartGoesWithItsPlotWhereverThePlotHangs) {
   Glim_RemoveObject(window_);
   EXPECT_EQ(charts_released, 2) << "the visible plot";
   EXPECT_EQ(replace_release_for_kind(GLIM_KIND_PLOT, plot_release), &count_chart_release);
+}
+
+TEST_F(PlotObjects, LimitsThatAreNotFiniteAreRefusedAndTheAxesKept) {
+  Glim_StripChart_Init(plot_, 722, 0, 9, white_, grey_, red_);
+  const void *chart = plot_->callback_param;
+  int children = 0;
+  for (GlimObject *c = plot_->children; c != nullptr; c = c->next) {
+    ++children;
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float big = std::numeric_limits<float>::max();
+  testing::internal::CaptureStdout();
+  Glim_Plot_Set_Axes(plot_, 4, 4, 0, 722, -1.5f, inf, white_, grey_);
+  Glim_Plot_Set_Axes(plot_, 4, 4, 0, 722, nan, 1, white_, grey_);
+  Glim_Plot_Set_Axes(plot_, 4, 4, -inf, 722, 0, 1, white_, grey_);
+  Glim_Plot_Set_Axes(plot_, 4, 4, 0, 722, -big, big, white_, grey_); // the span overflows
+  Glim_StripChart_Init(plot_, 722, -inf, 1, white_, grey_, red_);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testsupport::count_of(out, "Glim Error: Glim_Plot_Set_Axes limits x "), 4) << out;
+  EXPECT_NE(out.find("y -1.5 .. inf are not finite or too far apart; axes kept.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Glim Error: Glim_StripChart_Init y limits -inf .. 1 are not finite or too "
+                     "far apart; chart kept.\n"),
+            std::string::npos)
+      << out;
+
+  int after = 0;
+  for (GlimObject *c = plot_->children; c != nullptr; c = c->next) {
+    ++after;
+  }
+  EXPECT_EQ(after, children);
+  EXPECT_EQ(plot_->callback_param, chart);
+  const GlimObject *r = plot_->hidden_children;
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->y1, 0.0f);
+  EXPECT_EQ(r->y2, 9.0f);
 }
 
 TEST_F(PlotObjects, DataIsRefusedWithoutAxesAndClippedWithThem) {
