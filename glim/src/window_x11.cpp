@@ -35,9 +35,13 @@ constexpr int kCursorShapes[4] = {2, 30, 60, 150}; // arrow, cross, hand, watch
 constexpr int kMinSamplesToHalve = 3;
 constexpr int kLastXEventType = 33;
 
-[[noreturn]] void fail(const char *message, int status) {
+// Every start-up failure, a bad option value included, ends the process with
+// this status: an application that never got its window has not succeeded.
+constexpr int kStartupFailureStatus = 1;
+
+[[noreturn]] void fail(const char *message) {
   std::printf("%s\n", message);
-  std::exit(status);
+  std::exit(kStartupFailureStatus);
 }
 
 // Value parsers: the whole argument must be a number.
@@ -66,13 +70,13 @@ bool parse_float(const char *s, float *out) {
 template <class T, class Parse>
 T option_value(int argc, char **argv, int *i, Parse parse, const char *missing, const char *bad) {
   if (*i + 1 >= argc) {
-    fail(missing, 0);
+    fail(missing);
   }
   ++*i;
   T value{};
   if (!parse(argv[*i], &value)) {
     std::printf(bad, argv[*i]);
-    std::exit(0);
+    std::exit(kStartupFailureStatus);
   }
   return value;
 }
@@ -127,7 +131,7 @@ XVisualInfo *choose_visual() {
     std::printf("Double-Buffering DENIED.\n");
     vi = choose(GlimConfiguration + 1);
     if (vi == nullptr) {
-      fail("Error: No RGB visual with depth buffer.", 1);
+      fail("Error: No RGB visual with depth buffer.");
     }
     GlimDoubleBuffer = 0;
   }
@@ -137,7 +141,7 @@ XVisualInfo *choose_visual() {
 void create_native_window(int argc, char **argv) {
   GLXContext ctx = glXCreateContext(Glimdpy, Glimvi, nullptr, True);
   if (ctx == nullptr) {
-    fail("could not create rendering context.", 0);
+    fail("could not create rendering context.");
   }
   XSetWindowAttributes swa;
   std::memset(&swa, 0, sizeof swa);
@@ -221,12 +225,12 @@ void GlimInitWindow(int width, int height, int argc, char **argv) {
   }
   Glimdpy = XOpenDisplay(nullptr);
   if (Glimdpy == nullptr) {
-    fail("Error: Could not open display.", 0);
+    fail("Error: Could not open display.");
   }
   int error_base = 0;
   int event_base = 0;
   if (!glXQueryExtension(Glimdpy, &error_base, &event_base)) {
-    fail("X-server has no OpenGL GLX extnsion!", 0);
+    fail("X-server has no OpenGL GLX extnsion!");
   }
   XVisualInfo *vi = choose_visual();
   if (GlimMultiSample) {
@@ -237,7 +241,7 @@ void GlimInitWindow(int width, int height, int argc, char **argv) {
   glXGetConfig(Glimdpy, vi, GLX_ACCUM_RED_SIZE, &accum_red);
   glim_got_accumbuf = accum_red;
   if (vi->c_class != TrueColor) {
-    fail("TrueColor visual required", 0);
+    fail("TrueColor visual required");
   }
   if (glim_native_window) {
     create_native_window(argc, argv);
@@ -250,7 +254,7 @@ void GlimInitWindow(int width, int height, int argc, char **argv) {
 
 Colormap GlimGetShareableColormap(XVisualInfo *vi) {
   if (vi->c_class != TrueColor) {
-    fail("TrueColor visual required", 0);
+    fail("TrueColor visual required");
   }
   const Window root = RootWindow(Glimdpy, vi->screen);
   if (XmuLookupStandardColormap(Glimdpy, vi->screen, vi->visualid, static_cast<unsigned>(vi->depth),

@@ -77,11 +77,12 @@ TEST(Startup, OptionsTakeEffectOrEndTheProcessWithTheirMessage) {
     std::vector<std::string> argv = {GLIM_PROBE_BIN, "size"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     Subprocess p(argv);
-    EXPECT_EQ(p.wait(), 0);
+    const int status = p.wait();
     const std::string out = p.out();
     const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
     EXPECT_NE(out.find(c.expected), std::string::npos) << what << ":\n" << out;
     EXPECT_EQ(out.find("size ") != std::string::npos, c.starts_up) << what << ":\n" << out;
+    EXPECT_EQ(status, c.starts_up ? 0 : 1) << what << ": a failed start-up is not a success";
     if (!c.absent.empty()) {
       EXPECT_EQ(out.find(c.absent), std::string::npos) << what << ":\n" << out;
     }
@@ -103,9 +104,9 @@ TEST(Startup, MultisamplingFallsBackToWhatTheServerOffers) {
       << out;
 }
 
-TEST(Startup, NoDisplayEndsWithStatusZero) {
+TEST(Startup, NoDisplayEndsWithStatusOne) {
   Subprocess p({GLIM_PROBE_BIN, "size"}, {"DISPLAY"});
-  EXPECT_EQ(p.wait(), 0);
+  EXPECT_EQ(p.wait(), 1);
   const std::string out = p.out();
   EXPECT_NE(out.find("Using GLIM - V0.96"), std::string::npos);
   EXPECT_NE(out.find("Error: Could not open display.\n"), std::string::npos) << out;
