@@ -455,13 +455,64 @@ TEST_F(VorixSim, RestartFaultGreetsAgainAndCloseFaultExits) {
             std::string::npos);
 }
 
+TEST_F(VorixSim, SampleVanishAndGreetingFaults) {
+  auto sim = start(
+      {"--fault-sample", "nan@1", "--fault-vanish=2", "--fault-startup-text", "hi\x1b]0;\x07"});
+  ASSERT_TRUE(client.connect()) << sim->err();
+  std::optional<message> startup = client.read_message();
+  ASSERT_TRUE(startup);
+  ASSERT_EQ(startup->type, MSG_STARTUP);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(startup->data.startup.message), 9),
+            std::string("hi\x1b]0;\x07\0\0", 9));
+
+  // Computation 1: chunk 2 starts with the sample given, the rest is the model's.
+  client.send(make(MSG_COMPUTE));
+  const received_signal r = receive_signal(client);
+  ASSERT_TRUE(r.done);
+  std::vector<float> model = vorix_sim::generate_ecg(vorix_sim::DEFAULT_SIGNAL, 1);
+  const std::size_t at = vorix_sim::FAULT_CHUNK_ID * CHUNK_SAMPLES;
+  EXPECT_TRUE(std::isnan(r.samples[at]));
+  model[at] = r.samples[at];
+  EXPECT_TRUE(same_bits(r.samples, model));
+
+  // Computation 2: the generator goes away after chunk 2 and comes back.
+  client.send(make(MSG_COMPUTE));
+  std::vector<int> cids;
+  for (;;) {
+    std::optional<message> m = client.read_message();
+    ASSERT_TRUE(m);
+    if (m->type != MSG_COMPUTE_DATA) {
+      EXPECT_EQ(m->type, MSG_STARTUP) << "greeted again, without MSG_DONE";
+      break;
+    }
+    cids.push_back(m->data.data.chunk_id);
+  }
+  EXPECT_EQ(cids, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(sim->running());
+}
+
+TEST_F(VorixSim, FloodFaultWritesJunkUntilTheClientLeaves) {
+  auto sim = start({"--once", "--fault-flood"});
+  ASSERT_TRUE(client.connect());
+  const frame_bytes junk = client.read_bytes(100000, ANSWER_TIMEOUT);
+  ASSERT_EQ(junk.size(), 100000u) << "more than a pipe holds: written without a pause";
+  for (std::size_t i = 0; i < junk.size(); i += 4) {
+    ASSERT_EQ(frame_bytes(junk.begin() + i, junk.begin() + i + 4),
+              (frame_bytes{0x0A, 0x55, 0xAA, 0xFF}))
+        << "at " << i;
+  }
+  client.disconnect();
+  EXPECT_EQ(sim->wait(ANSWER_TIMEOUT), 0) << sim->err();
+}
+
 TEST(VorixSimCommandLine, HelpUnknownFlagsAndPaths) {
   Subprocess help({VORIX_SIM_BIN, "--help"});
   EXPECT_EQ(help.wait(), 0);
   for (const char *flag :
        {"--in", "--out", "--seed", "--once", "--chunk-delay-ms", "--help", "--fault-wrong-cid",
         "--fault-bad-checksum", "--fault-pause-ms", "--fault-extra-chunk", "--fault-early-done",
-        "--fault-close", "--fault-restart", "--fault-stray-bytes"}) {
+        "--fault-close", "--fault-restart", "--fault-stray-bytes", "--fault-sample",
+        "--fault-flood", "--fault-vanish", "--fault-startup-text"}) {
     EXPECT_NE(help.out().find(flag), std::string::npos) << flag;
   }
 
@@ -478,6 +529,10 @@ TEST(VorixSimCommandLine, HelpUnknownFlagsAndPaths) {
       {"--chunk-delay-ms", "-1"},
       {"--fault-pause-ms", "0"},
       {"--fault-close=0"},
+      {"--fault-sample", "x"},
+      {"--fault-sample", "inf@0"},
+      {"--fault-startup-text", "ten bytes!"},
+      {"--fault-startup-text", ""},
       {"--in"},
       {"--in", fifo, "--out", plain},
   };

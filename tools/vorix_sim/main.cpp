@@ -16,11 +16,21 @@
 //                              reopen them and send MSG_STARTUP again
 //   --fault-stray-bytes[=N]    on connection N, write the bytes 0a 55 aa ff
 //                              before MSG_STARTUP
+//   --fault-sample V[@N]       chunk 2 carries the sample V (a number, inf,
+//                              -inf or nan) first
+//   --fault-flood[=N]          on connection N, write junk without a pause
+//                              instead of MSG_STARTUP until the client leaves
+//   --fault-vanish[=N]         after chunk 2, close both pipes, wait 300 ms,
+//                              reopen them and send MSG_STARTUP again
+//   --fault-startup-text TEXT  MSG_STARTUP carries TEXT (1 to 9 bytes, any
+//                              but NUL; padded with NULs) on every connection
+#include "messages.h"
 #include "server.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -59,11 +69,19 @@ void print_usage() {
               "                            reopen them and send MSG_STARTUP again\n"
               "  --fault-stray-bytes[=N]   on connection N write 4 garbage bytes before\n"
               "                            MSG_STARTUP\n"
+              "  --fault-sample V[@N]      that chunk carries the sample V first (a number,\n"
+              "                            inf, -inf or nan)\n"
+              "  --fault-flood[=N]         on connection N write garbage without a pause\n"
+              "                            instead of MSG_STARTUP, until the client leaves\n"
+              "  --fault-vanish[=N]        after that chunk close both pipes, wait a moment,\n"
+              "                            reopen them and send MSG_STARTUP again\n"
+              "  --fault-startup-text TEXT greet every client with TEXT (1 to %d bytes, any\n"
+              "                            but NUL) instead of \"vorix-sim\"\n"
               "\n"
               "Exit status: 0 normal end, 1 pipe or system failure, 2 bad usage or a path\n"
               "that is not a named pipe.\n",
               DEFAULT_IN_PATH, DEFAULT_OUT_PATH, static_cast<unsigned long long>(DEFAULT_SEED),
-              MAX_DELAY_MS, DEFAULT_CHUNK_DELAY_MS, FAULT_CHUNK_ID, MAX_DELAY_MS);
+              MAX_DELAY_MS, DEFAULT_CHUNK_DELAY_MS, FAULT_CHUNK_ID, MAX_DELAY_MS, STARTUP_TEXT_LEN);
 }
 
 template <typename T> bool parse_number(std::string_view text, T min, T max, T &out) {
@@ -97,7 +115,26 @@ constexpr fault_flag FAULT_FLAGS[] = {
     {"--fault-close", &fault_plan::close},
     {"--fault-restart", &fault_plan::restart},
     {"--fault-stray-bytes", &fault_plan::stray_bytes},
+    {"--fault-flood", &fault_plan::flood},
+    {"--fault-vanish", &fault_plan::vanish},
 };
+
+// "V" or "V@N": a float, written as a number, inf, -inf or nan.
+bool parse_sample_fault(std::string_view value, fault_plan &faults) {
+  const auto at = value.find('@');
+  const std::string number(value.substr(0, at));
+  char *end = nullptr;
+  const float v = number.empty() ? 0.0f : std::strtof(number.c_str(), &end);
+  int n = 1;
+  if (number.empty() || end != number.c_str() + number.size() ||
+      (at != std::string_view::npos &&
+       !parse_number(value.substr(at + 1), 1, std::numeric_limits<int>::max(), n))) {
+    return false;
+  }
+  faults.sample = n;
+  faults.sample_value = v;
+  return true;
+}
 
 enum class parse_outcome { run, help, error };
 
@@ -134,7 +171,8 @@ parse_outcome parse_args(int argc, char **argv, server_options &opts) {
     }
 
     const bool valued = flag == "--in" || flag == "--out" || flag == "--seed" ||
-                        flag == "--chunk-delay-ms" || flag == "--fault-pause-ms";
+                        flag == "--chunk-delay-ms" || flag == "--fault-pause-ms" ||
+                        flag == "--fault-sample" || flag == "--fault-startup-text";
     if (!valued) {
       std::fprintf(stderr, "vorix-sim: unknown option '%s' (see --help)\n", argv[i]);
       return parse_outcome::error;
@@ -159,6 +197,15 @@ parse_outcome parse_args(int argc, char **argv, server_options &opts) {
                                        opts.seed)) {
         return bad_value(flag, value), parse_outcome::error;
       }
+    } else if (flag == "--fault-sample") {
+      if (!parse_sample_fault(value, opts.faults)) {
+        return bad_value(flag, value), parse_outcome::error;
+      }
+    } else if (flag == "--fault-startup-text") {
+      if (value.empty() || value.size() > STARTUP_TEXT_LEN) {
+        return bad_value(flag, value), parse_outcome::error;
+      }
+      opts.faults.startup_text = std::string(value);
     } else if (flag == "--chunk-delay-ms") {
       if (!parse_number(value, 0, MAX_DELAY_MS, opts.chunk_delay_ms)) {
         return bad_value(flag, value), parse_outcome::error;

@@ -161,7 +161,7 @@ private:
   steady::time_point last_byte_{};
 };
 
-enum class session_end { client_gone, fault_close, fault_restart, failure };
+enum class session_end { client_gone, fault_close, fault_restart, fault_vanish, failure };
 
 // A computation in progress: its samples and the next chunk to send.
 struct computation {
@@ -180,6 +180,8 @@ public:
 private:
   bool open_pipes();
   session_end serve();
+  // Writes junk without a pause until the client has gone.
+  session_end flood();
   bool read_input(steady::time_point now);
   void handle_frame(const std::uint8_t *frame, int len, steady::time_point now);
   void start_computation(steady::time_point now);
@@ -246,9 +248,11 @@ int server::run() {
       in_.reset();
       return EXIT_STATUS_OK;
     case session_end::fault_restart:
+    case session_end::fault_vanish:
       in_.reset();
       out_.reset();
-      log_line("fault: closed both pipes after computation %d; restarting", comp_.number);
+      log_line("fault: closed both pipes %s computation %d; restarting",
+               end == session_end::fault_vanish ? "in the middle of" : "after", comp_.number);
       std::this_thread::sleep_for(RESTART_PAUSE);
       break;
     case session_end::failure:
@@ -300,13 +304,26 @@ session_end server::serve() {
       return session_end::client_gone;
     }
   }
+  if (opts_.faults.flood == connections_) {
+    return flood();
+  }
   message startup{};
   startup.type = MSG_STARTUP;
-  std::memcpy(startup.data.startup.message, STARTUP_TEXT, STARTUP_TEXT_LEN);
+  const std::string &text = opts_.faults.startup_text;
+  if (text.empty()) {
+    std::memcpy(startup.data.startup.message, STARTUP_TEXT, STARTUP_TEXT_LEN);
+  } else {
+    std::memcpy(startup.data.startup.message, text.data(),
+                std::min<std::size_t>(text.size(), STARTUP_TEXT_LEN));
+  }
   if (!send(startup)) {
     return session_end::client_gone;
   }
-  log_line("sent MSG_STARTUP '%s'", STARTUP_TEXT);
+  if (text.empty()) {
+    log_line("sent MSG_STARTUP '%s'", STARTUP_TEXT);
+  } else {
+    log_line("fault: sent MSG_STARTUP with the %zu-byte text given", text.size());
+  }
 
   for (;;) {
     steady::time_point now = steady::now();
@@ -351,6 +368,17 @@ session_end server::serve() {
 
 // Reads what is waiting and handles every whole frame; false once the client
 // has gone.
+session_end server::flood() {
+  log_line("fault: flooding the output with junk until the client goes away");
+  std::uint8_t junk[READ_CHUNK];
+  for (std::size_t i = 0; i < sizeof junk; ++i) {
+    junk[i] = STRAY_BYTES[i % sizeof STRAY_BYTES];
+  }
+  while (write_frame(junk, sizeof junk)) {
+  }
+  return session_end::client_gone;
+}
+
 bool server::read_input(steady::time_point now) {
   std::uint8_t buf[READ_CHUNK];
   for (;;) {
@@ -463,6 +491,11 @@ bool server::send_next(steady::time_point now, session_end &end) {
   if (!send_chunk(index)) {
     return false;
   }
+  if (index == FAULT_CHUNK_ID && fires(f.vanish)) {
+    comp_.active = false;
+    end = session_end::fault_vanish;
+    return false;
+  }
   ++comp_.next_chunk;
   comp_.due = now + milliseconds(opts_.chunk_delay_ms);
   const bool early_done = index == 0 && fires(f.early_done);
@@ -504,14 +537,18 @@ bool server::send_chunk(int index) {
   msg.data.data.chunk_id = static_cast<std::uint8_t>(index);
   msg.data.data.nbr_samples = static_cast<std::uint8_t>(count);
   std::copy_n(comp_.samples.begin() + first, count, msg.data.data.data);
+
+  const bool fault_chunk = index == FAULT_CHUNK_ID;
+  if (fault_chunk && fires(f.sample)) {
+    msg.data.data.data[0] = f.sample_value;
+    log_line("fault: chunk %d carries the sample %g", index, static_cast<double>(f.sample_value));
+  }
   std::uint8_t frame[MESSAGE_BUF_SIZE];
   int len = 0;
   if (!fill_message_buf(&msg, frame, sizeof frame, &len)) {
     log_line("cannot encode chunk %d", index);
     return false;
   }
-
-  const bool fault_chunk = index == FAULT_CHUNK_ID;
   if (fault_chunk && fires(f.wrong_cid)) {
     // Keep the checksum right: only the cid is wrong.
     frame[1] ^= WRONG_CID_MASK;

@@ -20,8 +20,8 @@ inline constexpr int EXIT_STATUS_FAILURE = 1;
 inline constexpr int EXIT_STATUS_USAGE = 2;
 
 // One-shot faults. Each field is the number (from 1) of the computation on
-// which that fault fires, or 0 when it is off; stray_bytes counts connections
-// instead of computations. The chunk faults hit the chunk with cid
+// which that fault fires, or 0 when it is off; stray_bytes and flood count
+// connections instead of computations. The chunk faults hit the chunk with cid
 // FAULT_CHUNK_ID.
 struct fault_plan {
   int wrong_cid = 0;
@@ -33,6 +33,16 @@ struct fault_plan {
   int close = 0;
   int restart = 0;
   int stray_bytes = 0;
+  // Chunk FAULT_CHUNK_ID of computation `sample` carries sample_value first.
+  int sample = 0;
+  float sample_value = 0;
+  // Counts connections: junk without a pause instead of the greeting.
+  int flood = 0;
+  // Both pipes closed and reopened after chunk FAULT_CHUNK_ID.
+  int vanish = 0;
+  // The greeting's text instead of STARTUP_TEXT when not empty (at most
+  // STARTUP_TEXT_LEN bytes; shorter is padded with NULs).
+  std::string startup_text;
 };
 
 inline constexpr int FAULT_CHUNK_ID = 2;
