@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,10 +19,28 @@ void clear_nonblock(int fd) {
   }
 }
 
+bool is_fifo(const struct stat &st) { return S_ISFIFO(st.st_mode); }
+
+// Keeps fd only when it is a named pipe. A regular file read as the peer's
+// stream is read again and again, a device or a directory never behaves like
+// a peer, and frames written into a file would overwrite its data.
+int keep_if_fifo(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !is_fifo(st)) {
+    close(fd);
+    errno = ENXIO;
+    return -1;
+  }
+  return fd;
+}
+
 } // namespace
 
 int io_open_read(const char *path) {
-  const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_SYNC);
+  int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_SYNC);
+  if (fd != -1) {
+    fd = keep_if_fifo(fd);
+  }
   if (fd != -1) {
     clear_nonblock(fd);
   }
@@ -29,10 +48,20 @@ int io_open_read(const char *path) {
 }
 
 int io_open_write(const char *path) {
+  // What is not a named pipe is not opened at all (opening a device may act
+  // on it); the open itself neither creates nor truncates, and the check on
+  // the descriptor settles a path that changed in between.
+  struct stat st {};
+  if (stat(path, &st) != 0 || !is_fifo(st)) {
+    return -1;
+  }
   int fd;
   do {
     fd = open(path, O_WRONLY | O_NOCTTY | O_SYNC);
   } while (fd == -1 && errno == EINTR);
+  if (fd != -1) {
+    fd = keep_if_fifo(fd);
+  }
   if (fd != -1) {
     clear_nonblock(fd);
   }
@@ -75,9 +104,12 @@ io_wait_result io_wait_byte(int fd, int timeout_ms, unsigned char *c) {
 }
 
 int io_getc_timeout(int fd, int timeout_ms, unsigned char *c) {
-  pollfd pfd = {fd, POLLIN | POLLRDNORM, 0};
-  if (poll(&pfd, 1, timeout_ms) > 0 && (pfd.revents & (POLLIN | POLLRDNORM))) {
-    return static_cast<int>(read(fd, c, 1));
+  switch (io_wait_byte(fd, timeout_ms, c)) {
+  case io_wait_result::byte:
+    return 1;
+  case io_wait_result::error:
+    return -1;
+  default:
+    return 0;
   }
-  return 0;
 }

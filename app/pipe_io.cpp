@@ -34,7 +34,8 @@ bool reopen_input(shared_data *sd) {
 void handle_byte(rx_framer &framer, unsigned char c) {
   switch (framer.feed(c)) {
   case rx_framer::status::unknown_type:
-    std::fprintf(stderr, "ERROR: Unknown message type has been received 0x%x\n - '%c'", c, c);
+    std::fprintf(stderr, "ERROR: Unknown message type has been received 0x%x\n - '%s'", c,
+                 printable_bytes(&c, 1).c_str());
     break;
   case rx_framer::status::complete: {
     auto *msg = new (std::nothrow) message{};
@@ -97,13 +98,21 @@ void *pipe_io_rx_thread(void *arg) {
   auto *sd = static_cast<shared_data *>(arg);
   unsigned char c;
 
-  // Whatever vorix wrote before we started is stale.
-  while (io_getc_timeout(sd->fd_in, RX_TIMEOUT_MS, &c) > 0) {
+  // Whatever vorix wrote before we started is stale: drop it up to the first
+  // pause. A peer that never pauses must not keep a quit waiting.
+  bool quit = quit_requested(sd);
+  long stale = 0;
+  while (!quit && io_wait_byte(sd->fd_in, RX_TIMEOUT_MS, &c) == io_wait_result::byte) {
+    ++stale;
+    quit = quit_requested(sd);
+  }
+  if (!quit) {
+    std::fprintf(stderr, "DEBUG: Stale input drained (%ld bytes), receiving from vorix\n", stale);
   }
 
   rx_framer framer;
   bool peer_gone = false;
-  while (true) {
+  while (!quit) {
     const io_wait_result r = io_wait_byte(sd->fd_in, RX_TIMEOUT_MS, &c);
     if (r == io_wait_result::byte) {
       peer_gone = false;
@@ -125,9 +134,7 @@ void *pipe_io_rx_thread(void *arg) {
         }
       }
     }
-    if (quit_requested(sd)) {
-      break;
-    }
+    quit = quit_requested(sd);
   }
 
   queue_push({SOURCE_PIPE_IN, EV_QUIT, nullptr});

@@ -83,6 +83,22 @@ void print_signal_param(const signal_param *p) {
                p->heart_rate_mean, p->low_freq, p->high_freq, p->freq_ratio);
 }
 
+std::string printable_bytes(const uint8_t *bytes, size_t len) {
+  std::string out;
+  out.reserve(len);
+  for (size_t i = 0; i < len; ++i) {
+    const uint8_t b = bytes[i];
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      out += static_cast<char>(b);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 void my_assert(bool cond, const char *fcname, int line, const char *fname) {
   if (!cond) {
     std::fprintf(stderr, "ERROR: my_assert FAIL: %s() line %d in %s\n", fcname, line, fname);

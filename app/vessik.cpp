@@ -12,6 +12,7 @@
 
 #include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,19 @@ void plot_signal(control_state *cs) {
   xwin_redraw_plot(cs->signal_len, cs->time_axis.get(), cs->signal_data.get());
 }
 
+// Ends a range in progress, saying where and why; a range that would go on
+// after its data went wrong or its generator restarted would count the next
+// single signal as one of its steps.
+void stop_range(control_state *cs, const char *why) {
+  if (!cs->receive_signal_range) {
+    return;
+  }
+  std::fprintf(stderr, "WARN: The range %d--%d has been stopped at signal %d: %s\n",
+               cs->range_start, cs->range_end, cs->range_cur, why);
+  cs->receive_signal_range = 0;
+  cs->range_set_sent = 0;
+}
+
 void on_done(control_state *cs, shared_data *sd) {
   if (!cs->computing) {
     std::fprintf(stderr,
@@ -54,8 +68,13 @@ void on_done(control_state *cs, shared_data *sd) {
   }
   float min = FLT_MAX;
   float max = -FLT_MAX;
+  int not_finite = 0;
   for (int i = 0; i < cs->signal_len; ++i) {
     const float v = cs->signal_data[i];
+    if (!std::isfinite(v)) {
+      ++not_finite;
+      continue;
+    }
     if (v < min) {
       min = v;
     }
@@ -63,8 +82,27 @@ void on_done(control_state *cs, shared_data *sd) {
       max = v;
     }
   }
-  cs->plot_min = min - PLOT_MARGIN;
-  cs->plot_max = max + PLOT_MARGIN;
+  // A sample that is no finite number, or values too far apart for their
+  // span to be a float, cannot be plotted: the signal is corrupt.
+  const float low = min - PLOT_MARGIN;
+  const float high = max + PLOT_MARGIN;
+  if (not_finite > 0 || !std::isfinite(high - low)) {
+    if (not_finite > 0) {
+      std::fprintf(stderr,
+                   "ERROR: vorix sent a corrupt signal: %d of %d samples are not finite numbers; "
+                   "it is dropped and the plot keeps its former content\n",
+                   not_finite, cs->signal_len);
+    } else {
+      std::fprintf(stderr,
+                   "ERROR: vorix sent a corrupt signal: its values %g .. %g are too far apart to "
+                   "plot; it is dropped and the plot keeps its former content\n",
+                   static_cast<double>(min), static_cast<double>(max));
+    }
+    stop_range(cs, "vorix sent corrupt data");
+    return;
+  }
+  cs->plot_min = low;
+  cs->plot_max = high;
   std::fprintf(stderr, "DEBUG: Plot y range %f .. %f\n", cs->plot_min, cs->plot_max);
   plot_signal(cs);
 
@@ -109,6 +147,15 @@ void on_data(control_state *cs, const msg_compute_data &d) {
   cs->cid = static_cast<uint8_t>(cs->cid + 1);
 }
 
+// Sends msg; a frame that did not go out whole is reported.
+bool send_or_report(shared_data *sd, const message &msg) {
+  if (send_message(sd, &msg)) {
+    return true;
+  }
+  std::fprintf(stderr, "ERROR: send_message() does not send all bytes of the message!\n");
+  return false;
+}
+
 void start_thread(pthread_t *tid, const char *name, void *(*body)(void *), shared_data *sd,
                   bool *started) {
   *started = pthread_create(tid, nullptr, body, sd) == 0;
@@ -145,7 +192,8 @@ void print_usage(const char *prog) {
               "  a       abort the computation\n"
               "  q       quit (also end of input)\n"
               "\n"
-              "Exit status: 0 normal end, 100 a pipe cannot be opened, 255 internal error.\n",
+              "Exit status: 0 normal end, 1 the window cannot be opened, 100 a pipe cannot be\n"
+              "opened or is not a named pipe, 255 internal error.\n",
               prog, DEFAULT_PIPE_IN, DEFAULT_PIPE_OUT);
 }
 
@@ -177,12 +225,11 @@ void control_state_alloc(control_state *cs) {
 
 void handle_keyboard(event ev, control_state *cs, shared_data *sd) {
   message msg{};
-  bool send = false;
   switch (ev.type) {
   case EV_GET_VERSION:
     std::fprintf(stderr, "INFO: Get version requested\n");
     msg.type = MSG_GET_VERSION;
-    send = true;
+    send_or_report(sd, msg);
     break;
   case EV_SET_SIGNAL:
     if (!cs->computing && cs->receive_signal_range) {
@@ -191,9 +238,13 @@ void handle_keyboard(event ev, control_state *cs, shared_data *sd) {
       msg.data.set_signal = sd->signal_param;
       pthread_mutex_unlock(&sd->mutex);
       msg.type = MSG_SET_SIGNAL;
-      send = true;
       std::fprintf(stderr, "DEBUG: Send MSG_SET_SIGNAL\n");
-      cs->range_set_sent = 1;
+      // Only parameters that went out are waited for.
+      if (send_or_report(sd, msg)) {
+        cs->range_set_sent = 1;
+      } else {
+        stop_range(cs, "the parameters could not be sent");
+      }
     }
     break;
   case EV_RECEIVE_SIGNAL_SINGLE:
@@ -204,11 +255,16 @@ void handle_keyboard(event ev, control_state *cs, shared_data *sd) {
     }
     std::fprintf(stderr, "INFO: Set new signal\n");
     cs->received = 0;
-    cs->computing = 1;
     cs->cid = 0;
     std::fprintf(stderr, "INFO: Request new signal\n");
     msg.type = MSG_COMPUTE;
-    send = true;
+    // A request that did not go out starts no computation, which would
+    // otherwise refuse every later one.
+    if (send_or_report(sd, msg)) {
+      cs->computing = 1;
+    } else {
+      stop_range(cs, "the request could not be sent");
+    }
     break;
   case EV_RECEIVE_SIGNAL_RANGE:
     if (cs->computing) {
@@ -234,23 +290,21 @@ void handle_keyboard(event ev, control_state *cs, shared_data *sd) {
     if (!cs->computing) {
       std::fprintf(stderr, "WARN: Abort requested but it is not computing\n");
     }
+    // Idle whether or not vorix hears of it.
     cs->computing = 0;
     cs->receive_signal_range = 0;
     msg.type = MSG_ABORT;
-    send = true;
+    send_or_report(sd, msg);
     break;
   case EV_QUIT:
     if (cs->computing) {
       msg.type = MSG_ABORT;
-      send = true;
+      send_or_report(sd, msg);
     }
     set_quit(sd);
     break;
   default:
     break;
-  }
-  if (send && !send_message(sd, &msg)) {
-    std::fprintf(stderr, "ERROR: send_message() does not send all bytes of the message!\n");
   }
 }
 
@@ -293,10 +347,22 @@ void handle_pipe_in(event ev, control_state *cs, shared_data *sd) {
     break;
   }
   case MSG_STARTUP: {
-    char text[STARTUP_TEXT_LEN + 1];
-    std::memcpy(text, msg->data.startup.message, STARTUP_TEXT_LEN);
-    text[STARTUP_TEXT_LEN] = '\0';
-    std::fprintf(stderr, "INFO: vorix restarted - '%s'\n", text);
+    // The text stops at its first NUL; bytes that would act on the terminal
+    // are shown escaped.
+    const uint8_t *text = msg->data.startup.message;
+    const void *nul = std::memchr(text, '\0', STARTUP_TEXT_LEN);
+    const size_t len = nul != nullptr
+                           ? static_cast<size_t>(static_cast<const uint8_t *>(nul) - text)
+                           : STARTUP_TEXT_LEN;
+    std::fprintf(stderr, "INFO: vorix restarted - '%s'\n", printable_bytes(text, len).c_str());
+    // A restarted vorix has forgotten whatever it was computing.
+    if (cs->receive_signal_range) {
+      stop_range(cs, "vorix restarted");
+      cs->computing = 0;
+    } else if (cs->computing) {
+      std::fprintf(stderr, "WARN: The computation has been stopped: vorix restarted\n");
+      cs->computing = 0;
+    }
     break;
   }
   case MSG_COMPUTE_DATA:
@@ -325,29 +391,38 @@ int vessik_main(int argc, char **argv) {
   const char *path_in = argc > 1 ? argv[1] : DEFAULT_PIPE_IN;
   const char *path_out = argc > 2 ? argv[2] : DEFAULT_PIPE_OUT;
   sd.path_in = path_in;
+  // The read end first: its open never waits, so a missing read pipe is
+  // reported even when no generator holds the write pipe, whose open would
+  // wait for one.
   sd.fd_in = io_open_read(path_in);
+  if (sd.fd_in == -1) {
+    std::fprintf(stderr, "ERROR: Cannot open named pipe %s\n", path_in);
+    return EXIT_PIPE_FAILED;
+  }
   sd.fd_out = io_open_write(path_out);
-  if (sd.fd_in == -1 || sd.fd_out == -1) {
-    std::fprintf(stderr, "ERROR: Cannot open named pipe %s\n", sd.fd_in == -1 ? path_in : path_out);
+  if (sd.fd_out == -1) {
+    std::fprintf(stderr, "ERROR: Cannot open named pipe %s\n", path_out);
     io_close(sd.fd_in);
-    io_close(sd.fd_out);
-    return 100;
+    return EXIT_PIPE_FAILED;
   }
 
   // A vanished reader must turn a write into an error we report, not a death.
   std::signal(SIGPIPE, SIG_IGN);
-  call_termios(0);
 
+  // The window comes before raw mode and the threads: when the toolkit cannot
+  // start it ends the process, which must then find the terminal as it was
+  // and no thread running.
+  control_state_alloc(&cs);
+  xwin_init();
+  xwin_set_plot(cs.signal_len, PLOT_MIN_START, PLOT_MAX_START);
+
+  call_termios(0);
   pthread_t keyboard_tid{};
   pthread_t rx_tid{};
   bool keyboard_started = false;
   bool rx_started = false;
   start_thread(&keyboard_tid, "Keyboard", input_keyboard_thread, &sd, &keyboard_started);
   start_thread(&rx_tid, "Pipe In", pipe_io_rx_thread, &sd, &rx_started);
-
-  control_state_alloc(&cs);
-  xwin_init();
-  xwin_set_plot(cs.signal_len, PLOT_MIN_START, PLOT_MAX_START);
   push_follow_up(EV_CLEAR);
 
   // The window is serviced between events and at least every service period

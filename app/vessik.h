@@ -11,6 +11,8 @@
 
 inline constexpr const char *DEFAULT_PIPE_IN = "/tmp/vorix.out";
 inline constexpr const char *DEFAULT_PIPE_OUT = "/tmp/vorix.in";
+// Exit status when a pipe cannot be opened or is not a named pipe.
+inline constexpr int EXIT_PIPE_FAILED = 100;
 inline constexpr int SIGNAL_LEN = 722;
 inline constexpr int RANGE_START = 0;
 inline constexpr int RANGE_END = 20;

@@ -117,7 +117,12 @@ protected:
       std::this_thread::sleep_for(20ms);
     }
     ASSERT_NE(win_, 0u) << "no window titled Glim";
-    std::this_thread::sleep_for(700ms); // the receiver drains stale bytes first
+  }
+  // Sends keys once the receiver has dropped the stale bytes: answers that
+  // came before would be dropped with them.
+  void keys(const std::string &k) {
+    ASSERT_TRUE(client_->wait_for_err("DEBUG: Stale input drained", 10s)) << client_->err();
+    client_->write_stdin(k);
   }
   void TearDown() override {
     if (client_ && client_->running()) {
@@ -180,7 +185,7 @@ TEST_F(ClientWindow, StartsWithAFlatLineOnTheBottomEdge) {
 }
 
 TEST_F(ClientWindow, SignalFillsItsYRangeAndClearFlattensIt) {
-  client_->write_stdin("r");
+  keys("r");
   ASSERT_TRUE(client_->wait_for_err("DEBUG: Plot y range ", 10s)) << client_->err();
   float low = 0, high = 0;
   ASSERT_TRUE(last_range(client_->err(), &low, &high));
@@ -194,7 +199,7 @@ TEST_F(ClientWindow, SignalFillsItsYRangeAndClearFlattensIt) {
   expect_trace_fills_range(s, low, high);
 
   // "c" draws zeros with the same range: one flat line at value 0.
-  client_->write_stdin("c");
+  keys("c");
   const Snapshot flat = grab_until(
       [](const Snapshot &p) {
         const Extent e = red_extent(p, find_frame(p));
@@ -239,7 +244,7 @@ TEST_F(FastRange, LastSignalIsOnScreen) {
     return f.left + 1 + sample * (f.right - f.left - 2) / 722.0;
   };
 
-  client_->write_stdin("b");
+  keys("b");
   ASSERT_TRUE(client_->wait_for_err("INFO: Received signal 20 of the range 0--20", 60s))
       << client_->err();
   float low = 0, high = 0;

@@ -4,12 +4,15 @@
 #include "event_queue.h"
 #include "messages.h"
 #include "subprocess.h"
+#include "utils.h"
 #include "vessik.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -260,14 +263,164 @@ TEST_F(Handlers, PeerMessagesAreLogged) {
   EXPECT_NE(log.find("WARN: Receive error from vorix\n"), std::string::npos);
 }
 
-TEST_F(Handlers, FailedSendIsReportedAndStateChangesStay) {
+// A signal that cannot be plotted: the picture stays, the computation is
+// over and so is a range, and the next request goes through.
+TEST_F(Handlers, SignalThatCannotBePlottedIsDroppedAndEndsTheRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float big = std::numeric_limits<float>::max();
+  struct Case {
+    std::vector<std::pair<int, float>> samples; // index, value
+    bool range;
+    const char *line;
+  };
+  const Case cases[] = {
+      {{{100, inf}}, true, "ERROR: vorix sent a corrupt signal: 1 of 722 samples are not finite"},
+      {{{0, -inf}, {721, std::nanf("")}},
+       false,
+       "ERROR: vorix sent a corrupt signal: 2 of 722 samples are not finite"},
+      {{{5, std::nanf("")}}, true, "ERROR: vorix sent a corrupt signal: 1 of 722 samples"},
+      {{{3, big}, {4, -big}},
+       true,
+       "ERROR: vorix sent a corrupt signal: its values -3.40282e+38 .. 3.40282e+38 are too far "
+       "apart to plot"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    xwin_calls().clear();
+    if (c.range) {
+      key(EV_RECEIVE_SIGNAL_RANGE);
+      run_follow_ups();
+      receive(MSG_OK);
+      run_follow_ups();
+    } else {
+      key(EV_RECEIVE_SIGNAL_SINGLE);
+    }
+    sent();
+    ASSERT_TRUE(cs_.computing);
+    receive_signal(1.0f);
+    for (const auto &[at, value] : c.samples) {
+      cs_.signal_data[at] = value;
+    }
+    receive(MSG_DONE);
+    EXPECT_TRUE(xwin_calls().empty()) << "the plot keeps its former content";
+    EXPECT_FLOAT_EQ(cs_.plot_min, PLOT_MIN_START);
+    EXPECT_FLOAT_EQ(cs_.plot_max, PLOT_MAX_START);
+    EXPECT_FALSE(cs_.computing);
+    EXPECT_FALSE(cs_.receive_signal_range);
+    EXPECT_EQ(run_follow_ups(), 0) << "no next range step";
+    const std::string log = log_.text();
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    EXPECT_EQ(log.find("DEBUG: Plot y range"), std::string::npos) << log;
+    EXPECT_EQ(log.find("WARN: The range 0--20 has been stopped at signal 0: vorix sent corrupt "
+                       "data\n") != std::string::npos,
+              c.range)
+        << log;
+    // Not stuck: the next request starts a computation.
+    key(EV_RECEIVE_SIGNAL_SINGLE);
+    EXPECT_TRUE(cs_.computing);
+    key(EV_ABORT);
+    sent();
+    log_.clear();
+  }
+}
+
+TEST_F(Handlers, RequestThatCannotBeSentStartsNothing) {
   close(out_[0]); // vorix has gone: the write fails with EPIPE
   out_[0] = open("/dev/null", O_RDONLY);
   signal(SIGPIPE, SIG_IGN);
   key(EV_RECEIVE_SIGNAL_SINGLE);
-  EXPECT_TRUE(cs_.computing);
-  EXPECT_NE(log_.text().find("ERROR: send_message() does not send all bytes of the message!\n"),
+  EXPECT_FALSE(cs_.computing);
+  key(EV_RECEIVE_SIGNAL_SINGLE); // tried again, not refused as a running computation
+  EXPECT_FALSE(cs_.computing);
+  std::string log = log_.text();
+  EXPECT_EQ(
+      testsupport::count_of(log, "ERROR: send_message() does not send all bytes of the message!\n"),
+      2);
+  EXPECT_EQ(log.find("discarded due on ongoing computation"), std::string::npos) << log;
+
+  // A range whose parameters cannot be sent is over.
+  key(EV_RECEIVE_SIGNAL_RANGE);
+  EXPECT_EQ(run_follow_ups(), 1);
+  EXPECT_FALSE(cs_.receive_signal_range);
+  EXPECT_FALSE(cs_.range_set_sent);
+  log = log_.text();
+  EXPECT_NE(log.find("WARN: The range 0--20 has been stopped at signal 0: the parameters could "
+                     "not be sent\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(Handlers, RestartOfVorixEndsAComputationAndARange) {
+  message startup{};
+  startup.type = MSG_STARTUP;
+  std::memcpy(startup.data.startup.message, "vorix-sim", 9);
+
+  // While idle it is only logged.
+  receive(startup);
+  EXPECT_EQ(log_.text(), "INFO: vorix restarted - 'vorix-sim'\n");
+
+  // In the middle of a computation: it is over, and "r" is not refused.
+  key(EV_RECEIVE_SIGNAL_SINGLE);
+  receive_signal(1.0f, 300);
+  receive(startup);
+  EXPECT_FALSE(cs_.computing);
+  EXPECT_NE(log_.text().find("WARN: The computation has been stopped: vorix restarted\n"),
             std::string::npos);
+  key(EV_RECEIVE_SIGNAL_SINGLE);
+  EXPECT_TRUE(cs_.computing);
+  receive_signal(2.0f);
+  receive(MSG_DONE);
+  EXPECT_FALSE(cs_.computing);
+
+  // Between two steps of a range: the range is over, and the next single
+  // signal is not counted as one of its steps.
+  key(EV_RECEIVE_SIGNAL_RANGE);
+  run_follow_ups();
+  receive(MSG_OK);
+  run_follow_ups();
+  receive_signal(3.0f);
+  receive(MSG_DONE);
+  ASSERT_EQ(run_follow_ups(), 1); // the next step's parameters went out
+  EXPECT_TRUE(cs_.range_set_sent);
+  receive(startup);
+  EXPECT_FALSE(cs_.receive_signal_range);
+  EXPECT_FALSE(cs_.range_set_sent);
+  EXPECT_NE(
+      log_.text().find("WARN: The range 0--20 has been stopped at signal 1: vorix restarted\n"),
+      std::string::npos);
+  receive(MSG_OK); // the old step's answer, if it still comes, starts nothing
+  EXPECT_EQ(run_follow_ups(), 0);
+  key(EV_RECEIVE_SIGNAL_SINGLE);
+  receive_signal(4.0f);
+  receive(MSG_DONE);
+  EXPECT_EQ(log_.text().find("INFO: Received signal 1 of the range"), std::string::npos);
+  EXPECT_EQ(run_follow_ups(), 0);
+}
+
+// Bytes from vorix never reach the terminal raw: the words and line breaks
+// stay, the bytes that are not printable are shown as \xNN.
+TEST_F(Handlers, PeerTextReachesTheLogEscaped) {
+  struct Case {
+    std::string bytes;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"vorix-sim", "vorix-sim"},
+      {std::string("\x1b]0;pwn\x07!", 9), "\\x1b]0;pwn\\x07!"},
+      {std::string("ab\0cdefgh", 9), "ab"}, // the text ends at its first NUL
+      {"a\\b\r\n\x7f\xff\x80z", "a\\x5cb\\x0d\\x0a\\x7f\\xff\\x80z"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(c.bytes.size(), 9u);
+    message m{};
+    m.type = MSG_STARTUP;
+    std::memcpy(m.data.startup.message, c.bytes.data(), 9);
+    receive(m);
+    EXPECT_EQ(log_.text(), "INFO: vorix restarted - '" + c.shown + "'\n");
+    log_.clear();
+  }
+  const uint8_t esc = 0x1b;
+  EXPECT_EQ(printable_bytes(&esc, 1), "\\x1b");
 }
 
 } // namespace

@@ -9,10 +9,13 @@
 #include "subprocess.h"
 #include "vessik.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -89,10 +92,12 @@ TEST_F(Receiver, FramesChecksAndSkipsWhatIsNotAFrame) {
   write_all(p[1], frame_of(simple(MSG_ABORT)));
   write_all(p[1], {0x55, 0x66});
   start();
-  std::this_thread::sleep_for(700ms);
+  ASSERT_TRUE(log.wait_for("DEBUG: Stale input drained (4 bytes), receiving from vorix\n", 5s))
+      << log.text();
 
   // An unknown type byte is reported and skipped; the frame after it counts.
-  write_all(p[1], {0x0A});
+  // A byte that would act on a terminal is shown escaped.
+  write_all(p[1], {0x0A, 0x1B});
   write_all(p[1], frame_of(simple(MSG_OK)));
   EXPECT_EQ(next_message_type(), MSG_OK);
 
@@ -108,7 +113,8 @@ TEST_F(Receiver, FramesChecksAndSkipsWhatIsNotAFrame) {
 
   // A frame cut by silence is discarded, then framing starts afresh.
   write_all(p[1], {MSG_VERSION, 1});
-  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(
+      log.wait_for("WARN: the packet has not been received discard what has been read\n", 5s));
   message version{};
   version.type = MSG_VERSION;
   version.data.version = {1, 4, 2};
@@ -122,8 +128,13 @@ TEST_F(Receiver, FramesChecksAndSkipsWhatIsNotAFrame) {
   EXPECT_EQ(next_message_type(100ms), -1) << "nothing stale or corrupt was queued";
 
   const std::string text = log.text();
-  EXPECT_NE(text.find("ERROR: Unknown message type has been received 0xa\n - '"),
-            std::string::npos);
+  EXPECT_NE(text.find("ERROR: Unknown message type has been received 0xa\n - '\\x0a'"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("ERROR: Unknown message type has been received 0x1b\n - '\\x1b'"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << "no raw escape byte in the log";
   EXPECT_NE(text.find("ERROR: Cannot parse message type 9\n"), std::string::npos);
   EXPECT_NE(text.find("WARN: the packet has not been received discard what has been read\n"),
             std::string::npos);
@@ -146,7 +157,7 @@ TEST_F(Receiver, WaitsForARestartedGeneratorWithoutSpinning) {
   int writer = open(path.c_str(), O_WRONLY);
   ASSERT_GE(writer, 0);
   start();
-  std::this_thread::sleep_for(600ms);
+  ASSERT_TRUE(log.wait_for("DEBUG: Stale input drained", 5s));
   write_all(writer, frame_of(simple(MSG_OK)));
   EXPECT_EQ(next_message_type(), MSG_OK);
 
@@ -165,6 +176,52 @@ TEST_F(Receiver, WaitsForARestartedGeneratorWithoutSpinning) {
   stop();
   close(writer);
   close(sd_.fd_in);
+}
+
+// A peer that writes without a pause never lets the start-up drain end; a
+// quit must end the thread all the same.
+TEST_F(Receiver, QuitEndsTheDrainOfAPeerThatNeverPauses) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  fcntl(p[0], F_SETPIPE_SZ, 4096);
+  fcntl(p[1], F_SETFL, O_NONBLOCK);
+  sd_.fd_in = p[0];
+  StderrCapture log;
+
+  std::atomic<bool> flooding{true};
+  std::atomic<long> written{0};
+  std::thread flood([&] {
+    const std::vector<uint8_t> junk(512, 0x55);
+    while (flooding) {
+      pollfd out = {p[1], POLLOUT, 0};
+      if (poll(&out, 1, 10) > 0) {
+        const ssize_t n = write(p[1], junk.data(), junk.size());
+        written += n > 0 ? n : 0;
+      }
+    }
+  });
+  std::promise<void> ended;
+  std::future<void> done = ended.get_future();
+  thread_ = std::thread([&] {
+    pipe_io_rx_thread(&sd_);
+    ended.set_value();
+  });
+  // More than the pipe holds has gone through: the receiver is draining.
+  for (int i = 0; i < 500 && written < 3 * 4096; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GE(written, 3 * 4096);
+
+  set_quit(&sd_);
+  const bool in_time = done.wait_for(3s) == std::future_status::ready;
+  flooding = false; // lets a drain that missed the quit end, so the test does not hang
+  flood.join();
+  thread_.join();
+  EXPECT_TRUE(in_time) << "the drain did not notice the quit";
+  EXPECT_EQ(next_message_type(100ms), 100 + EV_QUIT);
+  EXPECT_EQ(log.text().find("DEBUG: Stale input drained"), std::string::npos);
+  close(p[0]);
+  close(p[1]);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -38,6 +39,24 @@ std::string StderrCapture::text() const {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void StderrCapture::clear() {
+  std::fflush(stderr);
+  if (ftruncate(2, 0) != 0 || lseek(2, 0, SEEK_SET) != 0) {
+    std::abort();
+  }
+}
+
+bool StderrCapture::wait_for(const std::string &text, std::chrono::milliseconds deadline) const {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (this->text().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 std::vector<XwinCall> &xwin_calls() {

@@ -2,6 +2,7 @@
 // string, and a recording stand-in for the plot window adaptor.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ public:
   StderrCapture &operator=(const StderrCapture &) = delete;
   // Everything written so far.
   std::string text() const;
+  // Forgets what has been written so far.
+  void clear();
+  // Waits until the text has been written; false when the deadline passes.
+  bool wait_for(const std::string &text, std::chrono::milliseconds deadline) const;
 
 private:
   int saved_fd_ = -1;

@@ -194,6 +194,18 @@ bool Subprocess::wait_for_out(const std::string &text, std::chrono::milliseconds
   return true;
 }
 
+bool Subprocess::wait_for_err_count(const std::string &text, int n,
+                                    std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (count_of(err_buf_, text) < n) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    pump(20);
+  }
+  return true;
+}
+
 TempDir::TempDir() {
   std::string tmpl = "/tmp/vessik-test-XXXXXX";
   if (mkdtemp(tmpl.data()) == nullptr) {

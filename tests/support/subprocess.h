@@ -37,6 +37,8 @@ public:
   // Waits until stderr (or stdout) holds the text; false on time-out.
   bool wait_for_err(const std::string &text, std::chrono::milliseconds deadline);
   bool wait_for_out(const std::string &text, std::chrono::milliseconds deadline);
+  // Waits until stderr holds the text at least n times; false on time-out.
+  bool wait_for_err_count(const std::string &text, int n, std::chrono::milliseconds deadline);
 
 private:
   void pump(int timeout_ms);
