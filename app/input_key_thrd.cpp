@@ -4,8 +4,8 @@
 #include "input_key_thrd.h"
 
 #include "event_queue.h"
+#include "shared_data.h"
 #include "utils.h"
-#include "vessik.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr double RATE_STEP = 5.0;
-constexpr double FREQ_STEP = 0.05;
-constexpr double RATIO_STEP = 0.1;
 // How often a thread waiting for a key looks at the quit flag.
 constexpr int KEY_POLL_MS = 100;
 
@@ -30,14 +27,14 @@ struct param_key {
 };
 
 constexpr param_key PARAM_KEYS[] = {
-    {'1', &signal_param::heart_rate_mean, -RATE_STEP, HEART_RATE_MIN, HEART_RATE_MAX},
-    {'2', &signal_param::heart_rate_mean, +RATE_STEP, HEART_RATE_MIN, HEART_RATE_MAX},
+    {'1', &signal_param::heart_rate_mean, -HEART_RATE_STEP, HEART_RATE_MIN, HEART_RATE_MAX},
+    {'2', &signal_param::heart_rate_mean, +HEART_RATE_STEP, HEART_RATE_MIN, HEART_RATE_MAX},
     {'3', &signal_param::low_freq, -FREQ_STEP, LOW_FREQ_MIN, LOW_FREQ_MAX},
     {'4', &signal_param::low_freq, +FREQ_STEP, LOW_FREQ_MIN, LOW_FREQ_MAX},
     {'5', &signal_param::high_freq, -FREQ_STEP, HIGH_FREQ_MIN, HIGH_FREQ_MAX},
     {'6', &signal_param::high_freq, +FREQ_STEP, HIGH_FREQ_MIN, HIGH_FREQ_MAX},
-    {'7', &signal_param::freq_ratio, -RATIO_STEP, FREQ_RATIO_MIN, FREQ_RATIO_MAX},
-    {'8', &signal_param::freq_ratio, +RATIO_STEP, FREQ_RATIO_MIN, FREQ_RATIO_MAX},
+    {'7', &signal_param::freq_ratio, -FREQ_RATIO_STEP, FREQ_RATIO_MIN, FREQ_RATIO_MAX},
+    {'8', &signal_param::freq_ratio, +FREQ_RATIO_STEP, FREQ_RATIO_MIN, FREQ_RATIO_MAX},
 };
 
 struct command_key {

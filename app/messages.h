@@ -3,6 +3,8 @@
 // The codec keeps no state and may run on any thread.
 #pragma once
 
+#include "signal_param.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -26,13 +28,6 @@ inline constexpr int CHUNK_SAMPLES = 128;
 inline constexpr int MESSAGE_BUF_SIZE = 528;
 // The longest frame: MSG_COMPUTE_DATA, type + cid + count + 128 floats + checksum.
 inline constexpr int MAX_FRAME_LEN = 516;
-
-struct signal_param {
-  double heart_rate_mean;
-  double low_freq;
-  double high_freq;
-  double freq_ratio;
-};
 
 struct msg_version {
   uint8_t major;

@@ -2,7 +2,7 @@
 // fatal assertion of the control application.
 #pragma once
 
-#include "messages.h"
+#include "signal_param.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,14 +29,3 @@ std::string printable_bytes(const uint8_t *bytes, size_t len);
 // Ends the process with status 255 and a message naming the place when cond
 // is false.
 void my_assert(bool cond, const char *fcname, int line, const char *fname);
-
-// Limits and steps of the signal parameters.
-inline constexpr double HEART_RATE_MIN = 10.0;
-inline constexpr double HEART_RATE_MAX = 200.0;
-inline constexpr double LOW_FREQ_MIN = 0.1;
-inline constexpr double LOW_FREQ_MAX = 0.5;
-inline constexpr double HIGH_FREQ_MIN = 0.25;
-inline constexpr double HIGH_FREQ_MAX = 1.0;
-inline constexpr double FREQ_RATIO_MIN = 0.0;
-inline constexpr double FREQ_RATIO_MAX = 1.0;
-inline constexpr signal_param DEFAULT_SIGNAL_PARAM = {60.0, 0.1, 0.25, 0.5};

@@ -114,7 +114,7 @@ void on_done(control_state *cs, shared_data *sd) {
       cs->receive_signal_range = 0;
     } else {
       pthread_mutex_lock(&sd->mutex);
-      sd->signal_param.heart_rate_mean += RANGE_RATE_STEP;
+      sd->signal_param.heart_rate_mean += HEART_RATE_STEP;
       limit_value(&sd->signal_param.heart_rate_mean, HEART_RATE_MIN, HEART_RATE_MAX);
       print_signal_param(&sd->signal_param);
       pthread_mutex_unlock(&sd->mutex);
@@ -198,19 +198,6 @@ void print_usage(const char *prog) {
 }
 
 } // namespace
-
-bool quit_requested(shared_data *sd) {
-  pthread_mutex_lock(&sd->mutex);
-  const bool quit = sd->quit != 0;
-  pthread_mutex_unlock(&sd->mutex);
-  return quit;
-}
-
-void set_quit(shared_data *sd) {
-  pthread_mutex_lock(&sd->mutex);
-  sd->quit = 1;
-  pthread_mutex_unlock(&sd->mutex);
-}
 
 void control_state_alloc(control_state *cs) {
   cs->signal_data.reset(new (std::nothrow) float[cs->signal_len]);

@@ -1,13 +1,13 @@
-// vessik.h - the records the control thread shares with the worker threads,
-// the control state, and the two event handlers of the control loop.
+// vessik.h - the control thread: its state, the two event handlers of the
+// control loop, and the program as a whole. The worker threads need only
+// shared_data.h.
 #pragma once
 
 #include "event_queue.h"
 #include "messages.h"
-#include "utils.h"
+#include "shared_data.h"
 
 #include <memory>
-#include <pthread.h>
 
 inline constexpr const char *DEFAULT_PIPE_IN = "/tmp/vorix.out";
 inline constexpr const char *DEFAULT_PIPE_OUT = "/tmp/vorix.in";
@@ -20,20 +20,6 @@ inline constexpr float PLOT_MIN_START = 0.0f;
 inline constexpr float PLOT_MAX_START = 9.0f;
 // Margin added below the minimum and above the maximum of a signal's values.
 inline constexpr float PLOT_MARGIN = 0.5f;
-inline constexpr double RANGE_RATE_STEP = 5.0;
-
-// Seen by the control thread and both worker threads. `mutex` guards `quit`,
-// the signal parameters and every frame written to `fd_out`; it is never held
-// together with the event queue's lock.
-struct shared_data {
-  unsigned char quit = 0;
-  int fd_in = -1;
-  int fd_out = -1;
-  ::signal_param signal_param = DEFAULT_SIGNAL_PARAM;
-  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-  // The path of fd_in, so the receiver can reopen it when the peer restarts.
-  const char *path_in = nullptr;
-};
 
 // State of the control thread alone.
 struct control_state {
@@ -51,10 +37,6 @@ struct control_state {
   float plot_min = PLOT_MIN_START;
   float plot_max = PLOT_MAX_START;
 };
-
-// Reads and sets sd->quit under sd->mutex; for all three threads.
-bool quit_requested(shared_data *sd);
-void set_quit(shared_data *sd);
 
 // Allocates the two sample buffers and fills the time axis 0 .. n-1.
 void control_state_alloc(control_state *cs);

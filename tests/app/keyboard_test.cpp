@@ -3,8 +3,8 @@
 #include "capture.h"
 #include "event_queue.h"
 #include "input_key_thrd.h"
+#include "shared_data.h"
 #include "subprocess.h"
-#include "vessik.h"
 
 #include <cstdio>
 #include <fcntl.h>

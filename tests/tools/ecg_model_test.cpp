@@ -61,13 +61,13 @@ double bin_freq(std::size_t k) {
 } // namespace
 
 TEST(EcgModel, SameSeedGivesBitIdenticalSamples) {
-  const std::vector<float> a = generate_ecg(DEFAULT_SIGNAL, 42);
-  const std::vector<float> b = generate_ecg(DEFAULT_SIGNAL, 42);
+  const std::vector<float> a = generate_ecg(DEFAULT_SIGNAL_PARAM, 42);
+  const std::vector<float> b = generate_ecg(DEFAULT_SIGNAL_PARAM, 42);
   ASSERT_EQ(a.size(), static_cast<std::size_t>(SIGNAL_SAMPLES));
   ASSERT_EQ(b.size(), a.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 
-  const std::vector<float> other = generate_ecg(DEFAULT_SIGNAL, 43);
+  const std::vector<float> other = generate_ecg(DEFAULT_SIGNAL_PARAM, 43);
   ASSERT_EQ(other.size(), a.size());
   EXPECT_NE(std::memcmp(a.data(), other.data(), a.size() * sizeof(float)), 0)
       << "a different seed must give a different RR series";
@@ -75,7 +75,7 @@ TEST(EcgModel, SameSeedGivesBitIdenticalSamples) {
 
 TEST(EcgModel, SamplesAreFiniteMillivoltsAroundZero) {
   for (double rate : {10.0, 60.0, 200.0}) {
-    signal_param p = DEFAULT_SIGNAL;
+    signal_param p = DEFAULT_SIGNAL_PARAM;
     p.heart_rate_mean = rate;
     std::vector<float> v = generate_ecg(p, 7);
     ASSERT_EQ(v.size(), static_cast<std::size_t>(SIGNAL_SAMPLES)) << rate;
@@ -96,7 +96,7 @@ TEST(EcgModel, SamplesAreFiniteMillivoltsAroundZero) {
 TEST(EcgModel, RPeakCountFollowsHeartRate) {
   const double duration_s = SIGNAL_SAMPLES / SAMPLE_RATE_HZ;
   for (double rate : {30.0, 60.0, 120.0, 180.0}) {
-    signal_param p = DEFAULT_SIGNAL;
+    signal_param p = DEFAULT_SIGNAL_PARAM;
     p.heart_rate_mean = rate;
     const int peaks = count_r_peaks(generate_ecg(p, 3));
     EXPECT_NEAR(peaks, rate * duration_s / 60.0, 1.0) << "rate " << rate;

@@ -355,7 +355,7 @@ TEST_F(VorixSim, WaitsForTheNextClientAndGreetsItAgain) {
   client.send(make(MSG_COMPUTE));
   const received_signal r = receive_signal(client);
   EXPECT_TRUE(r.done);
-  EXPECT_TRUE(same_bits(r.samples, vorix_sim::generate_ecg(vorix_sim::DEFAULT_SIGNAL, 2)))
+  EXPECT_TRUE(same_bits(r.samples, vorix_sim::generate_ecg(DEFAULT_SIGNAL_PARAM, 2)))
       << "a new client starts from the default parameters; the seed counts on";
   EXPECT_TRUE(sim->running());
   EXPECT_EQ(testsupport::count_of(sim->err(), "client connected"), 2) << sim->err();
@@ -469,7 +469,7 @@ TEST_F(VorixSim, SampleVanishAndGreetingFaults) {
   client.send(make(MSG_COMPUTE));
   const received_signal r = receive_signal(client);
   ASSERT_TRUE(r.done);
-  std::vector<float> model = vorix_sim::generate_ecg(vorix_sim::DEFAULT_SIGNAL, 1);
+  std::vector<float> model = vorix_sim::generate_ecg(DEFAULT_SIGNAL_PARAM, 1);
   const std::size_t at = vorix_sim::FAULT_CHUNK_ID * CHUNK_SAMPLES;
   EXPECT_TRUE(std::isnan(r.samples[at]));
   model[at] = r.samples[at];

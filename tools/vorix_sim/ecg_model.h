@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "messages.h"
+#include "signal_param.h"
 
 namespace vorix_sim {
 
@@ -31,15 +31,7 @@ inline constexpr double RR_PEAK_WIDTH_HZ = 0.01;
 // Heart-rate standard deviation; the RR standard deviation follows from it.
 inline constexpr double HEART_RATE_STD_BPM = 1.0;
 
-// Limits of the four parameters (inclusive).
-inline constexpr double HEART_RATE_MIN = 10.0, HEART_RATE_MAX = 200.0;
-inline constexpr double LOW_FREQ_MIN = 0.1, LOW_FREQ_MAX = 0.5;
-inline constexpr double HIGH_FREQ_MIN = 0.25, HIGH_FREQ_MAX = 1.0;
-inline constexpr double FREQ_RATIO_MIN = 0.0, FREQ_RATIO_MAX = 1.0;
-
-inline constexpr signal_param DEFAULT_SIGNAL = {60.0, 0.1, 0.25, 0.5};
-
-// True when every parameter is finite and inside its limits.
+// True when every parameter is finite and inside its limits (signal_param.h).
 bool signal_param_valid(const signal_param &p);
 
 // RR standard deviation (s) used for a mean heart rate (bpm).

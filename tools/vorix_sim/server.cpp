@@ -200,7 +200,7 @@ private:
   int connections_ = 0;
   int computations_ = 0;
   bool client_gone_ = false;
-  signal_param params_ = DEFAULT_SIGNAL;
+  signal_param params_ = DEFAULT_SIGNAL_PARAM;
   computation comp_;
   frame_reader reader_;
 };
@@ -294,7 +294,7 @@ bool server::open_pipes() {
 
 session_end server::serve() {
   client_gone_ = false;
-  params_ = DEFAULT_SIGNAL;
+  params_ = DEFAULT_SIGNAL_PARAM;
   comp_.active = false;
   reader_.reset();
 
