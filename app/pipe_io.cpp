@@ -4,8 +4,8 @@
 
 #include "event_queue.h"
 #include "io_nonblock.h"
+#include "shared_data.h"
 #include "utils.h"
-#include "vessik.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +16,33 @@
 namespace {
 
 constexpr int RX_TIMEOUT_MS = 500;
+// Every wait of the receiver looks at the quit flag this often, so a quit
+// ends the thread within this time whatever the peer does.
+constexpr int QUIT_CHECK_MS = 100;
+
+// Waits up to RX_TIMEOUT_MS for a byte of fd_in. A quit that comes first
+// sets *quit and ends the wait as a time-out.
+io_wait_result wait_byte(shared_data *sd, unsigned char *c, bool *quit) {
+  for (int waited = 0; waited < RX_TIMEOUT_MS; waited += QUIT_CHECK_MS) {
+    const io_wait_result r = io_wait_byte(sd->fd_in, QUIT_CHECK_MS, c);
+    if (r != io_wait_result::timeout) {
+      return r;
+    }
+    if (quit_requested(sd)) {
+      *quit = true;
+      break;
+    }
+  }
+  return io_wait_result::timeout;
+}
+
+// Pauses RX_TIMEOUT_MS unless a quit comes first; sets *quit then.
+void pause_unless_quit(shared_data *sd, bool *quit) {
+  for (int waited = 0; waited < RX_TIMEOUT_MS && !*quit; waited += QUIT_CHECK_MS) {
+    usleep(QUIT_CHECK_MS * 1000);
+    *quit = quit_requested(sd);
+  }
+}
 
 // The writer has gone away: open the path again and only then drop the old
 // descriptor, so bytes a new writer may already have written are kept. A
@@ -102,7 +129,7 @@ void *pipe_io_rx_thread(void *arg) {
   // pause. A peer that never pauses must not keep a quit waiting.
   bool quit = quit_requested(sd);
   long stale = 0;
-  while (!quit && io_wait_byte(sd->fd_in, RX_TIMEOUT_MS, &c) == io_wait_result::byte) {
+  while (!quit && wait_byte(sd, &c, &quit) == io_wait_result::byte) {
     ++stale;
     quit = quit_requested(sd);
   }
@@ -113,13 +140,16 @@ void *pipe_io_rx_thread(void *arg) {
   rx_framer framer;
   bool peer_gone = false;
   while (!quit) {
-    const io_wait_result r = io_wait_byte(sd->fd_in, RX_TIMEOUT_MS, &c);
+    const io_wait_result r = wait_byte(sd, &c, &quit);
+    if (quit) {
+      break;
+    }
     if (r == io_wait_result::byte) {
       peer_gone = false;
       handle_byte(framer, c);
     } else if (r == io_wait_result::error) {
       std::fprintf(stderr, "ERROR: Cannot receive data from the serial port\n");
-      usleep(RX_TIMEOUT_MS * 1000);
+      pause_unless_quit(sd, &quit);
     } else {
       if (framer.timeout()) {
         std::fprintf(stderr, "WARN: the packet has not been received discard what has been read\n");
@@ -130,11 +160,13 @@ void *pipe_io_rx_thread(void *arg) {
           peer_gone = true;
         }
         if (!reopen_input(sd)) {
-          usleep(RX_TIMEOUT_MS * 1000);
+          pause_unless_quit(sd, &quit);
         }
       }
     }
-    quit = quit_requested(sd);
+    if (!quit) {
+      quit = quit_requested(sd);
+    }
   }
 
   queue_push({SOURCE_PIPE_IN, EV_QUIT, nullptr});

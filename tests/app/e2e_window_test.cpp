@@ -275,7 +275,11 @@ TEST_F(ClientWindow, UncoveredWindowIsRepaintedWhileIdle) {
                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
   XMapRaised(dpy, cover);
   XSync(dpy, False);
-  std::this_thread::sleep_for(300ms);
+  // The covered window has lost its picture (the server keeps no backing
+  // store): from here on only a repaint by the client brings the trace back.
+  const Snapshot covered =
+      grab_until([](const Snapshot &p) { return count_red(p) == 0; }, "vessik-covered");
+  ASSERT_EQ(count_red(covered), 0) << "the cover did not hide the trace";
   XDestroyWindow(dpy, cover);
   XSync(dpy, False);
   XCloseDisplay(dpy);

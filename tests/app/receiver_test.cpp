@@ -6,8 +6,8 @@
 #include "io_nonblock.h"
 #include "messages.h"
 #include "pipe_io.h"
+#include "shared_data.h"
 #include "subprocess.h"
-#include "vessik.h"
 
 #include <atomic>
 #include <chrono>
@@ -162,8 +162,9 @@ TEST_F(Receiver, WaitsForARestartedGeneratorWithoutSpinning) {
   EXPECT_EQ(next_message_type(), MSG_OK);
 
   close(writer); // the generator goes away
-  std::this_thread::sleep_for(1500ms);
-  // Said once, not once per pass.
+  ASSERT_TRUE(log.wait_for("WARN: vorix has closed its end of the pipe", 5s));
+  // Said once, not once per pass: nothing more in longer than a pass.
+  std::this_thread::sleep_for(600ms);
   EXPECT_EQ(testsupport::count_of(log.text(), "WARN: vorix has closed its end of the pipe"), 1);
 
   writer = open(path.c_str(), O_WRONLY); // ...and comes back
