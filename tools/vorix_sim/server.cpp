@@ -346,11 +346,13 @@ session_end server::serve() {
       return session_end::failure;
     }
     now = steady::now();
-    if (fds[1].revents & (POLLERR | POLLHUP)) {
-      log_line("the client closed its read end");
+    // What the client wrote before it left is read first: its last request
+    // (an abort, say) still counts.
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !read_input(now)) {
       return session_end::client_gone;
     }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !read_input(now)) {
+    if (fds[1].revents & (POLLERR | POLLHUP)) {
+      log_line("the client closed its read end");
       return session_end::client_gone;
     }
     if (client_gone_) {
