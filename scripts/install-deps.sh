@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang clang-format pkg-config
   libx11-dev libxmu-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libxtst-dev # tests: real input events through the XTest extension
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
   xvfb xauth x11-apps netpbm

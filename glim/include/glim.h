@@ -166,6 +166,7 @@ extern GlimObject *Glim_ClickedObject;
 extern GlimObject *Glim_keyboard_focus;
 extern GlimObject *glim_highlighted_text;
 extern GlimObject *glim_last_scrollable;
+extern GlimObject *Glim_OpenMenu; /* the innermost open pull-down menu */
 
 GlimObject *Glim_add_object(int kind, GlimObject *parent);
 void Glim_object_attach(GlimObject *parent, GlimObject *obj);
@@ -388,6 +389,37 @@ void Glim_SetBorderThickness(GlimObject *obj, float thickness);
 void Glim_Set_Line_Thickness(GlimObject *obj, float thickness);
 void Glim_ReDraw_Display(void);
 
+/* ---- Buttons, toggles and radio buttons --------------------------------- */
+
+/* thickness (bevel width factor) of new push buttons; 1.0 at start */
+extern float Glim_Default_Button_BorderThickness;
+
+/* A push button with a label fitted to it; a press calls callback(param). */
+GlimObject *GlimMakeButton(GlimObject *parent, const char *label, void (*callback)(void *param),
+                           void *param, float left, float top, float width, float height);
+/* A toggle (a diamond 0.83 x width by 1.33 x height), off; a press flips it
+   and calls callback(new state, param). */
+GlimObject *GlimMakeToggleButton(GlimObject *parent, void (*callback)(int state, void *param),
+                                 void *param, float left, float top, float width, float height);
+/* A radio button. Made on an ordinary parent it leads a new group and is
+   on; made with a group's leader or member as parent it joins that group,
+   off, with its box in percent of the leader's parent. */
+GlimObject *GlimMakeRadioButton(GlimObject *parent, void (*callback)(void *param), void *param,
+                                float left, float top, float width, float height);
+/* Turns the radio button on and every other button of its group off. */
+void Glim_SetRadioButton(GlimObject *button);
+/* state 0 shows a button raised (a toggle or radio off, a menu closed),
+   nonzero pressed (on, open); GlimObject.state takes the value. */
+void Glim_Set_Button_State(GlimObject *obj, int state);
+int Glim_Get_Button_State(GlimObject *obj);
+/* A push button with an icon shows the image in place of its face. */
+void Glim_Set_Button_Icon(GlimObject *button, GlimImage *image);
+void Glim_Set_Button_Icon_File(GlimObject *button, const char *file);
+void Glim_Set_Button_Color(GlimObject *obj, GlimColor color);
+void Glim_Set_Default_Button_Color(float r, float g, float b);
+void Glim_Set_Default_Button_BorderThickness(float thickness);
+void Glim_Set_Button_BorderThickness(GlimObject *obj, float thickness);
+
 /* ---- Fonts -------------------------------------------------------------- */
 
 /* One glyph of an outline font. */
@@ -507,6 +539,86 @@ void Glim_Center_Justify_Formbox(GlimObject *formbox);
 /* Drawing, with the current GL state (the renderer calls Glim_Draw_Text). */
 void Glim_Draw_Text(GlimObject *obj);
 void Glim_Draw_String(GlimObject *obj);
+
+/* ---- Keyboard input and text editing ------------------------------------- */
+
+/* The keyboard modifiers and the cursor and selection of the focused text
+   (Glim_keyboard_focus). Columns count characters from the start of their
+   line, rows lines from 0; the selection of a one-line form box runs
+   between two string indices (either may be the larger); sel_start -1
+   means no selection. */
+typedef struct GlimKeyboardState {
+  int32_t shift_down;   /* 1 while a Shift key is held */
+  int32_t control_down; /* 1 while a Control key is held */
+  int32_t num_lock;     /* flips on every press of Num Lock */
+  int32_t cursor_col;
+  int32_t sel_start, sel_end;
+  int32_t sel_shown; /* selection end the highlight was last built for */
+  int32_t cursor_row;
+} GlimKeyboardState;
+extern GlimKeyboardState Glim_Keyboard_state;
+
+/* The toolkit's key codes: X keysyms after glim_intercept_special_keys.
+   Printable keys arrive as their ASCII codes. */
+enum {
+  GLIM_KEY_RETURN = 10,
+  GLIM_KEY_SHIFT = 1000,
+  GLIM_KEY_CONTROL = 1001,
+  GLIM_KEY_RIGHT = 2000,
+  GLIM_KEY_LEFT = 2001,
+  GLIM_KEY_UP = 2002,
+  GLIM_KEY_DOWN = 2003,
+  GLIM_KEY_ESCAPE = 2100,
+  GLIM_KEY_TAB = 2101,
+  GLIM_KEY_NUM_LOCK = 3000,
+  GLIM_KEY_BACKSPACE = 65288,
+  GLIM_KEY_DELETE = 65535
+};
+
+/* A key press (an X keysym, unshifted): edits the focused text, or goes to
+   the keyboard callback without a focus. 1 when the toolkit used the key. */
+int Glim_handle_key_input(int keysym);
+void Glim_handle_key_release(int keysym);
+/* Rewrites an X keysym into the toolkit's key code, in place. */
+void glim_intercept_special_keys(int *key);
+int Glim_Get_Shift_Key(void);
+int Glim_Get_Control_Key(void);
+int Glim_Get_Keypad_NumLock(void);
+/* Characters before the first newline or the end. */
+int glim_textbox_strlen(const char *s);
+void glim_delete_selected_text(void);
+void glim_highlight_selected_text(void);
+/* Copy and paste through X cut buffer 0. */
+void glim_store_pastebuf(const char *text);
+void glim_paste_textbuf(void);
+/* Inserts text at the cursor of the focused text. */
+void glim_paste_text(const char *text);
+
+/* ---- Mouse input dispatch ------------------------------------------------ */
+
+/* Pointer position in percent of the window (x from the left, y from the
+   top), recomputed from Glim_MousePixX, Glim_MousePixY by both handlers. */
+extern float Glim_MouseX, Glim_MouseY;
+extern float Glim_ClickedX, Glim_ClickedY;
+extern int32_t Glim_Clicked_MouseButton;
+extern int32_t Glim_PreviousMouseState; /* 0 pressed, 1 released */
+/* The application's callbacks: a click nothing else took (state 0) and
+   every release (state 1); pointer motion nothing caught; a key while no
+   text has the focus (0: not taken). */
+extern void (*Glim_MouseClick_Callback)(int state);
+extern void (*Glim_MouseMove_Callback)(void);
+extern int (*Glim_Keyboard_Callback)(signed char key);
+
+/* state 0 press, 1 release; buttons 1 to 3 the pointer's, 4 and 5 (and
+   above) the wheel. 1 when a widget took the event. */
+int Glim_handle_mouse_click(int state, int button);
+/* dx, dy: pixels moved since the last motion. 1 while something caught by
+   a press follows the pointer. */
+int Glim_handle_mouse_move(int dx, int dy);
+void Glim_Register_MouseClick_Callback(void (*func)(int state));
+void Glim_Register_MouseMove_Callback(void (*func)(void));
+void Glim_Register_Keyboard_Callback(int (*func)(signed char key));
+int Glim_Get_MouseButton_Clicked(void);
 
 /* ---- XY plot and strip chart -------------------------------------------- */
 

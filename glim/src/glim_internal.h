@@ -4,9 +4,12 @@
 
 #include "glim.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glim::detail {
@@ -321,11 +324,109 @@ void clear_and_swap();
 // Handles one window event as the update loop does (used by both loops).
 void handle_window_event(const WindowEvent &ev, bool viewport_from_event);
 
+// ---- input: text editing (text_edit.cpp), keys (keyboard.cpp), mouse ----
+
+// A text is lines separated by '\n'; a cursor is a row (line, from 0) and a
+// column (characters from the line's start). These work on the string alone.
+struct TextCursor {
+  int row = 0;
+  int col = 0;
+};
+// The largest text the keyboard and paste build; longer inserts are refused.
+inline constexpr size_t kMaxTextBytes = size_t{64} << 20;
+int text_newlines(std::string_view t);
+// Index of the first character of line `row`; npos when the text ends
+// before that line begins (an empty line after a final newline exists).
+size_t text_line_start(std::string_view t, int row);
+// Characters of line `row` (0 for a line that does not exist).
+int text_line_length(std::string_view t, int row);
+// The cursor put on the text: the row at most one past the last line (a
+// row that typing there starts), the column within its line, neither
+// negative. Every edit clamps first, so a stale cursor edits where it shows.
+TextCursor clamp_cursor(std::string_view t, TextCursor c);
+// Inserts s at the (clamped) cursor; on the row past the end a newline is
+// added first. Returns the cursor just after the inserted text.
+TextCursor text_insert(std::string &t, TextCursor at, std::string_view s);
+// Backspace: deletes the character before the cursor; at column 0 of a later
+// row joins the row to the one above. Returns the new cursor.
+TextCursor text_backspace(std::string &t, TextCursor at);
+// Delete: deletes the character at the cursor (a newline joins the next
+// line); the cursor stays.
+TextCursor text_delete(std::string &t, TextCursor at);
+// Removes the characters between two string indices (either order, each
+// limited to the text); returns the lower index.
+int text_erase_range(std::string &t, int a, int b);
+// The text with every character outside [min(a, b), max(a, b)) blanked:
+// what the selection highlight draws over the text.
+std::string selection_mask(std::string_view t, int a, int b);
+// Cursor keys. A one-line text moves within its first line; a multi-line
+// text across lines, and says when the move met the end of the text.
+// Notes: Right on a row the text does not reach; Left onto a row the text
+// does not reach; Down past the last line.
+enum class CursorNote { None, RowMissing, PreviousRowMissing, OnlyLines };
+struct CursorMove {
+  TextCursor cursor;
+  CursorNote note = CursorNote::None;
+};
+CursorMove cursor_left(std::string_view t, TextCursor c, bool multi_line);
+CursorMove cursor_right(std::string_view t, TextCursor c, bool multi_line);
+CursorMove cursor_up(std::string_view t, TextCursor c, bool multi_line);
+CursorMove cursor_down(std::string_view t, TextCursor c, bool multi_line);
+
+// keyboard.cpp: a printable key with Shift held, on a US keyboard.
+int shifted_us_key(int code);
+// The form box Tab moves to from `box`: among its siblings, the nearest one
+// in front of it in the list (made after it), else the last one behind it
+// (the oldest); null when it has no other.
+GlimObject *tab_target(GlimObject *box);
+// Removes the selection highlight, if there is one.
+void remove_selection_highlight();
+
+// mouse.cpp: the topmost click target at a point in window percent, the
+// hit test of a press: panel-drawn objects that are not invisible, buttons,
+// toggles, menus and radio buttons, within the clip of clipped subtrees;
+// the greatest z wins, the first met in pre-order on a tie. Null when
+// nothing is there.
+GlimObject *topmost_object_at(float x, float y);
+
+// window_x11.cpp: X cut buffer 0, through a second display connection opened
+// and closed within the call. Both first ask the owner of the PRIMARY
+// selection to convert it into the cut buffer, as X clients expect. Failures
+// are reported on standard output.
+bool store_cut_buffer(std::string_view text);
+// The cut buffer's bytes; nullopt when it holds nothing or the display
+// cannot be opened.
+std::optional<std::string> fetch_cut_buffer();
+
+// ---- hooks into widget and service areas (bodies in their own files) ----
+// menu.cpp: open a menu (mouse dispatch has pressed it and made it
+// Glim_OpenMenu), close every open menu, move the highlight under the pointer.
+void inflate_menu(GlimObject *menu);
+void close_pulldown();
+void pulldown_highlight_check();
+// slider.cpp: a slider's value (0..1) and placing its knob; scrolling a
+// selection list to a value, and one step up or down (a knob or a list).
+float slider_value(GlimObject *track);
+void set_slider(GlimObject *track, float value, float size);
+void scroll_list(GlimObject *list, float value);
+void scroll_list_up(GlimObject *scrollable);
+void scroll_list_down(GlimObject *scrollable);
+// selection_list.cpp: mark or unmark the rows of coordinated lists that
+// stand beside the item.
+void set_parallel_selection_items(GlimObject *item, int selected);
+// hover.cpp: removes the hover box that is shown, if any.
+void kill_hover_box();
+// capture.cpp: the recorder's lines; each does nothing while no capture runs.
+// Control with y, b or m during a capture is the recorder's (true: taken).
+bool capture_takes_control_key(int code);
+void capture_key_press(int code);
+void capture_key_release(int code);
+void capture_mouse_click(float x, float y, int state, int button);
+void capture_mouse_move(float x, float y, float dx, float dy);
+void capture_button_clicked(const char *label);
+
 // ---- hooks into areas that are not built yet ----
 // keyboard.cpp
-void key_press(long keysym);
-void key_release(long keysym);
-void paste_cut_buffer();
 void clear_shift_state();
 // Caret request of the focused text: false when no caret is to be drawn.
 struct CaretRequest {
@@ -334,9 +435,6 @@ struct CaretRequest {
   float char_width = 0, char_height = 0;
 };
 bool caret_request(CaretRequest *out);
-// mouse.cpp
-void mouse_click(int state, int button);
-void mouse_move(int dx, int dy);
 // hover.cpp
 void hover_check();
 void unregister_hover_box(GlimObject *obj);

@@ -27,6 +27,7 @@ GlimObject *Glim_ClickedObject = nullptr;    // mouse: caught by the last press
 GlimObject *Glim_keyboard_focus = nullptr;   // keyboard: the text taking keys
 GlimObject *glim_highlighted_text = nullptr; // keyboard: the selection's highlight
 GlimObject *glim_last_scrollable = nullptr;  // sliders: what the wheel scrolls
+GlimObject *Glim_OpenMenu = nullptr;         // menus: the innermost open menu
 
 // ---- window, GL context and start-up ----------------------------------------------
 // The Xlib-typed ones that glim.h leaves out (the visual, the size hints)
@@ -79,6 +80,19 @@ int32_t Glim_showkey = 0;
 // ---- panels and buttons -------------------------------------------------------
 int32_t Glim_Default_Button_Outline_Style = 1;
 GlimColor Glim_Default_Button_Color = {0.75f, 0.75f, 0.75f};
+float Glim_Default_Button_BorderThickness = 1.0f;
+
+// ---- keyboard and mouse ----------------------------------------------------------
+GlimKeyboardState Glim_Keyboard_state = {0, 0, 0, 0, -1, 0, 0, 0}; // no selection
+int (*Glim_Keyboard_Callback)(signed char key) = nullptr;
+float Glim_MouseX = 0.0f;
+float Glim_MouseY = 0.0f;
+float Glim_ClickedX = 0.0f;
+float Glim_ClickedY = 0.0f;
+int32_t Glim_Clicked_MouseButton = 0;
+int32_t Glim_PreviousMouseState = 1; // released
+void (*Glim_MouseClick_Callback)(int state) = nullptr;
+void (*Glim_MouseMove_Callback)(void) = nullptr;
 
 // ---- fonts ------------------------------------------------------------------------
 // The shared fonts are built once and live as long as the process (their
@@ -102,8 +116,8 @@ namespace {
 // Every global that names an object. Removing an object clears those that
 // name it; a new global of this sort belongs here too.
 GlimObject **const kObjectReferences[] = {
-    &GlimOuterWindow,     &Glim_Selected_Item,    &Glim_ClickedObject,
-    &Glim_keyboard_focus, &glim_highlighted_text, &glim_last_scrollable,
+    &GlimOuterWindow,       &Glim_Selected_Item,   &Glim_ClickedObject, &Glim_keyboard_focus,
+    &glim_highlighted_text, &glim_last_scrollable, &Glim_OpenMenu,
 };
 
 // A global and the bytes it was defined with; restore() writes them back.
@@ -137,6 +151,7 @@ const Initial kToolkitGlobals[] = {
     Initial(Glim_keyboard_focus),
     Initial(glim_highlighted_text),
     Initial(glim_last_scrollable),
+    Initial(Glim_OpenMenu),
     // start-up options and settings that no window depends on
     Initial(glim_render_quality_hint),
     Initial(Glim_verbose),
@@ -162,6 +177,18 @@ const Initial kToolkitGlobals[] = {
     // panels and buttons
     Initial(Glim_Default_Button_Outline_Style),
     Initial(Glim_Default_Button_Color),
+    Initial(Glim_Default_Button_BorderThickness),
+    // keyboard and mouse
+    Initial(Glim_Keyboard_state),
+    Initial(Glim_Keyboard_Callback),
+    Initial(Glim_MouseX),
+    Initial(Glim_MouseY),
+    Initial(Glim_ClickedX),
+    Initial(Glim_ClickedY),
+    Initial(Glim_Clicked_MouseButton),
+    Initial(Glim_PreviousMouseState),
+    Initial(Glim_MouseClick_Callback),
+    Initial(Glim_MouseMove_Callback),
     // stroke drawing state
     Initial(Glim_letter_x0),
     Initial(Glim_letter_h_scale),

@@ -2,7 +2,7 @@
 // with their event handling and redraw pacing, the two timer services and
 // the event list. Time comes from clock.cpp; reading X events is
 // window_x11.cpp's; drawing is the renderer's (scene.cpp, render_quality.cpp);
-// keys and clicks go to the input hooks.
+// keys and clicks go to keyboard.cpp and mouse.cpp.
 #include "glim_internal.h"
 
 #include <algorithm>
@@ -71,29 +71,33 @@ void handle_window_event(const WindowEvent &ev, bool viewport_from_event) {
     if (Glim_showkey) {
       std::printf("Key=%d\n", static_cast<int>(ev.keysym));
     }
-    key_press(ev.keysym);
+    Glim_handle_key_input(static_cast<int>(ev.keysym));
     break;
   case WindowEvent::KeyUp:
-    key_release(ev.keysym);
+    Glim_handle_key_release(static_cast<int>(ev.keysym));
     break;
   case WindowEvent::ButtonDown:
     Glim_MousePixX = ev.x;
     Glim_MousePixY = ev.y;
-    mouse_click(0, ev.button);
+    Glim_handle_mouse_click(0, ev.button);
     if (ev.button == 2) {
-      paste_cut_buffer();
+      glim_paste_textbuf(); // the middle button pastes where the press put the cursor
     }
     break;
   case WindowEvent::ButtonUp:
     Glim_MousePixX = ev.x;
     Glim_MousePixY = ev.y;
-    mouse_click(1, ev.button);
+    Glim_handle_mouse_click(1, ev.button);
     break;
-  case WindowEvent::PointerMove:
-    mouse_move(ev.x - Glim_MousePixX, ev.y - Glim_MousePixY);
+  case WindowEvent::PointerMove: {
+    // The handler works at the new position, with the movement since the last.
+    const int dx = ev.x - Glim_MousePixX;
+    const int dy = ev.y - Glim_MousePixY;
     Glim_MousePixX = ev.x;
     Glim_MousePixY = ev.y;
+    Glim_handle_mouse_move(dx, dy);
     break;
+  }
   case WindowEvent::Resize:
     if (static_cast<long>(ev.width) * ev.height <
         static_cast<long>(GlimWindowSizeX) * GlimWindowSizeY) {
@@ -219,7 +223,7 @@ void Glim_UpdateMousePosition(int x, int y) {
 
 void Glim_UpdateMouse(int x, int y, int state) {
   Glim_UpdateMousePosition(x, y);
-  glim::detail::mouse_click(state, 1);
+  Glim_handle_mouse_click(state, 1);
 }
 
 // ---- one-shot timers (toolkit clock) ----

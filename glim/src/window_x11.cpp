@@ -1,7 +1,7 @@
 // window_x11.cpp - the toolkit's only Xlib and GLX code: the option parser,
 // the display connection, visual choice with its fall-backs, the shared
-// colormap, GL context, window properties, cursors, buffer swaps and reading
-// window events. GL state and the camera are gl_setup.cpp's; the outer window
+// colormap, GL context, window properties, cursors, buffer swaps, reading
+// window events and X cut buffer 0. GL state and the camera are gl_setup.cpp's; the outer window
 // object and movable windows are made from panels (panel.cpp); the public
 // globals are globals.cpp's.
 #include "glim_internal.h"
@@ -13,10 +13,12 @@
 #include <X11/Xmu/StdCmap.h>
 #include <X11/Xutil.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 // Xlib-typed globals that the public header leaves out.
@@ -429,6 +431,112 @@ void map_window() {
     XMapWindow(Glimdpy, Glimwin);
     XFlush(Glimdpy);
   }
+}
+
+// ---- X cut buffer 0 ----
+
+namespace {
+
+// A second connection to the default display for the length of one copy or
+// paste.
+class CutBufferConnection {
+public:
+  CutBufferConnection() : dpy_(XOpenDisplay(nullptr)) {
+    if (dpy_ == nullptr) {
+      std::printf("Glim Error: Could not open display for the cut buffer.\n");
+    }
+  }
+  ~CutBufferConnection() {
+    if (dpy_ != nullptr) {
+      XCloseDisplay(dpy_);
+    }
+  }
+  CutBufferConnection(const CutBufferConnection &) = delete;
+  CutBufferConnection &operator=(const CutBufferConnection &) = delete;
+  Display *get() const { return dpy_; }
+
+  // Asks the owner of the PRIMARY selection, if there is one, to convert it
+  // into the root window's CUT_BUFFER0 property.
+  void request_primary() const {
+    XConvertSelection(dpy_, XA_PRIMARY, XA_STRING, XA_CUT_BUFFER0, DefaultRootWindow(dpy_),
+                      CurrentTime);
+  }
+  // The most bytes one property change can carry on this connection.
+  size_t max_bytes() const {
+    long units = XExtendedMaxRequestSize(dpy_);
+    if (units == 0) {
+      units = XMaxRequestSize(dpy_);
+    }
+    constexpr long kRequestHeader = 64;
+    const long bytes = units * 4 - kRequestHeader;
+    return bytes > 0 ? static_cast<size_t>(std::min<long>(bytes, INT_MAX)) : 0;
+  }
+
+private:
+  Display *dpy_;
+};
+
+// X errors on the short-lived connection (the server refusing a large
+// property, say) are noted instead of ending the process; the previous
+// handler is put back afterwards.
+class ErrorTrap {
+public:
+  ErrorTrap() : previous_(XSetErrorHandler(&ErrorTrap::note)) { failed_ = false; }
+  ~ErrorTrap() { XSetErrorHandler(previous_); }
+  ErrorTrap(const ErrorTrap &) = delete;
+  ErrorTrap &operator=(const ErrorTrap &) = delete;
+  static bool failed() { return failed_; }
+
+private:
+  static int note(Display *, XErrorEvent *) {
+    failed_ = true;
+    return 0;
+  }
+  static inline bool failed_ = false;
+  XErrorHandler previous_;
+};
+
+struct XFreeDeleter {
+  void operator()(char *p) const { XFree(p); }
+};
+
+} // namespace
+
+bool store_cut_buffer(std::string_view text) {
+  CutBufferConnection x;
+  if (x.get() == nullptr) {
+    return false;
+  }
+  if (text.size() > x.max_bytes()) {
+    std::printf("Glim Error: %zu bytes are too many for the cut buffer; nothing copied.\n",
+                text.size());
+    return false;
+  }
+  ErrorTrap trap;
+  x.request_primary();
+  XStoreBytes(x.get(), text.data(), static_cast<int>(text.size()));
+  XSync(x.get(), False);
+  if (ErrorTrap::failed()) {
+    std::printf("Glim Error: the X server refused the cut buffer; nothing copied.\n");
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> fetch_cut_buffer() {
+  CutBufferConnection x;
+  if (x.get() == nullptr) {
+    return std::nullopt;
+  }
+  ErrorTrap trap;
+  x.request_primary();
+  int count = 0;
+  const std::unique_ptr<char, XFreeDeleter> bytes(XFetchBytes(x.get(), &count));
+  XSync(x.get(), False);
+  if (bytes == nullptr || count < 0 || ErrorTrap::failed()) {
+    return std::nullopt;
+  }
+  return std::string(bytes.get(), static_cast<size_t>(count));
 }
 
 } // namespace glim::detail
