@@ -42,6 +42,19 @@ TEST_F(Toolkit, ResetPutsEveryGlobalBackAndEmptiesEveryArea) {
   Glim_Default_Button_Color = GlimSetColor(0, 0, 0);
   Glim_letter_orientation = 1;
   glim_realize_image = 0;
+  Glim_Default_Button_BorderThickness = 4.0f;
+  Glim_OpenMenu = p;
+  // Keyboard and mouse state and the application's callbacks.
+  Glim_Keyboard_state.shift_down = 1;
+  Glim_Keyboard_state.cursor_col = 9;
+  Glim_Keyboard_state.sel_start = 3;
+  Glim_Register_Keyboard_Callback([](signed char) { return 1; });
+  Glim_Register_MouseClick_Callback([](int) {});
+  Glim_Register_MouseMove_Callback([] {});
+  Glim_MouseX = 50.0f;
+  Glim_ClickedY = 20.0f;
+  Glim_Clicked_MouseButton = 3;
+  Glim_PreviousMouseState = 0;
   // Window settings, put back too while no display is open.
   GlimWindowSizeX = 800;
   GlimDoubleBuffer = 0;
@@ -90,6 +103,18 @@ TEST_F(Toolkit, ResetPutsEveryGlobalBackAndEmptiesEveryArea) {
   EXPECT_EQ(Glim_Default_Button_Color.red, 0.75f);
   EXPECT_EQ(Glim_letter_orientation, 0);
   EXPECT_EQ(glim_realize_image, 1);
+  EXPECT_EQ(Glim_Default_Button_BorderThickness, 1.0f);
+  EXPECT_EQ(Glim_OpenMenu, nullptr);
+  EXPECT_EQ(Glim_Keyboard_state.shift_down, 0);
+  EXPECT_EQ(Glim_Keyboard_state.cursor_col, 0);
+  EXPECT_EQ(Glim_Keyboard_state.sel_start, -1) << "no selection";
+  EXPECT_EQ(Glim_Keyboard_Callback, nullptr);
+  EXPECT_EQ(Glim_MouseClick_Callback, nullptr);
+  EXPECT_EQ(Glim_MouseMove_Callback, nullptr);
+  EXPECT_EQ(Glim_MouseX, 0.0f);
+  EXPECT_EQ(Glim_ClickedY, 0.0f);
+  EXPECT_EQ(Glim_Clicked_MouseButton, 0);
+  EXPECT_EQ(Glim_PreviousMouseState, 1) << "released";
   EXPECT_EQ(GlimWindowSizeX, -1);
   EXPECT_EQ(GlimDoubleBuffer, 1);
   EXPECT_EQ(BLEND, 0);
@@ -111,7 +136,7 @@ TEST_F(Toolkit, ResetPutsEveryGlobalBackAndEmptiesEveryArea) {
 
 TEST_F(Toolkit, RemovalClearsEveryGlobalThatNamesTheObject) {
   const auto refs = glim::detail::object_references();
-  ASSERT_GE(refs.size(), 6u);
+  ASSERT_GE(refs.size(), 7u);
   for (std::size_t i = 0; i < refs.size(); ++i) {
     GlimObject **ref = refs[i];
     reset();

@@ -200,7 +200,7 @@ TEST(Gallery, ShowsItsSceneAndClosesOnRequest) {
   // The main loop draws within its first passes; wait for the scene.
   for (int i = 0; i < 100; ++i) {
     shot = x.grab(win);
-    if (shot.width > 0 && near(shot.at_percent(17, 12), flat)) {
+    if (shot.width > 0 && near(shot.at_percent(0.56f * 17, 12), flat)) {
       break;
     }
     std::this_thread::sleep_for(50ms);
@@ -213,17 +213,21 @@ TEST(Gallery, ShowsItsSceneAndClosesOnRequest) {
     float x, y;
     testsupport::Rgb colour;
   };
+  // The drawings take the left 56 % of the window; the movable window lies
+  // over their lower right.
+  auto left = [](float at) { return 0.56f * at; };
   const Probe probes[] = {
-      {"outer window", 1, 1, background},
-      {"flat panel", 17, 12, flat},
-      {"raised panel face", 50, 12, rgb(0.8f, 0.5f, 0.3f)},
-      {"sunken panel face", 83, 12, rgb(0.4f, 0.7f, 0.4f)},
-      {"invisible container", 4, 28, background},
-      {"child of the container", 17, 41, rgb(0.9f, 0.8f, 0.3f)},
-      {"lines panel", 70, 28, rgb(0, 0, 0)},
-      {"disk centre", 2 + 45 * 0.25f, 60 + 36 * 0.5f, rgb(0.8f, 0.1f, 0.1f)},
-      {"movable window content", 60, 90, rgb(0.85f, 0.85f, 0.9f)},
-      {"movable window title", 60, 61, rgb(0.2f, 0.2f, 0.6f)},
+      {"outer window", 0.5f, 1, background},
+      {"flat panel", left(17), 12, flat},
+      {"raised panel face", left(50), 12, rgb(0.8f, 0.5f, 0.3f)},
+      {"sunken panel face", left(83), 12, rgb(0.4f, 0.7f, 0.4f)},
+      {"invisible container", left(4), 28, background},
+      {"child of the container", left(17), 41, rgb(0.9f, 0.8f, 0.3f)},
+      {"lines panel", left(70), 28, rgb(0, 0, 0)},
+      {"disk centre", left(2 + 45 * 0.25f), 60 + 36 * 0.5f, rgb(0.8f, 0.1f, 0.1f)},
+      {"movable window content", 41, 90, rgb(0.85f, 0.85f, 0.9f)},
+      {"movable window title", 41, 61, rgb(0.2f, 0.2f, 0.6f)},
+      {"interaction panel", 80, 62, rgb(0.82f, 0.84f, 0.88f)},
   };
   for (const Probe &pr : probes) {
     const testsupport::Rgb got = shot.at_percent(pr.x, pr.y);
