@@ -160,9 +160,9 @@ TEST_F(Mouse, ButtonsToggleAndRadiosActOnThePress) {
   EXPECT_EQ(toggle->state, 0);
   click(95, 95); // the outer window: nothing takes it
   click(50, 5);  // between the radios' diamonds: the root
-  EXPECT_EQ(events, (std::vector<std::string>{"button", "click 1", "toggle 1", "click 1",
-                                              "toggle 0", "click 1", "click 1", "B", "click 1",
-                                              "click 1", "click 1"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"button", "click 1", "toggle 1", "click 1", "toggle 0",
+                                      "click 1", "click 1", "B", "click 1", "click 1", "click 1"}));
   // A plain panel that takes clicks goes to the application.
   GlimObject *plain = panel(root_, 80, 80, 10, 10);
   plain->mouse_sensitive = 1;
@@ -181,8 +181,8 @@ TEST_F(Mouse, APressOnAFormBoxGivesItsTextTheFocusAndPlacesTheCursor) {
   };
   // The cursor goes before the character whose cell the press is in, a half
   // cell to the left; at most to the end of the text.
-  for (const Case c : {Case{10.1f, 0}, Case{10 + 1.6f * cell, 1}, Case{10 + 3.4f * cell, 2},
-                       Case{51.9f, 5}}) {
+  for (const Case c :
+       {Case{10.1f, 0}, Case{10 + 1.6f * cell, 1}, Case{10 + 3.4f * cell, 2}, Case{51.9f, 5}}) {
     press(c.x, 12);
     EXPECT_EQ(Glim_keyboard_focus, t);
     EXPECT_EQ(Glim_Keyboard_state.cursor_col, c.col) << "at " << c.x;
@@ -201,8 +201,8 @@ TEST_F(Mouse, APressOnAFormBoxGivesItsTextTheFocusAndPlacesTheCursor) {
     float x, y;
     int row, col;
   };
-  for (const RowCase c : {RowCase{10 + 2.6f * cell, 41, 0, 2}, RowCase{51, 51, 1, 3},
-                          RowCase{12, 65, 1, 3}}) {
+  for (const RowCase c :
+       {RowCase{10 + 2.6f * cell, 41, 0, 2}, RowCase{51, 51, 1, 3}, RowCase{12, 65, 1, 3}}) {
     Glim_Keyboard_state.sel_start = 2;
     press(c.x, c.y);
     EXPECT_EQ(Glim_keyboard_focus, lines->children);
@@ -248,7 +248,8 @@ TEST_F(Mouse, TheKillBoxCallsTheKillCallbackAndRemovesTheWindow) {
   GlimObject *content = GlimMakeWindow(GLIM_PANEL_RAISED, grey(), grey(), 20, 20, 40, 40);
   GlimObject *frame = content->parent;
   window_kills = 0;
-  Glim_RegisterWindowKillEventFunction(content, [](void *) { ++window_kills; }, nullptr);
+  Glim_RegisterWindowKillEventFunction(
+      content, [](void *) { ++window_kills; }, nullptr);
   // The kill box: 92..97 % across the title bar, 20..80 % down it.
   const float kill_x = 20 + 0.945f * 40, kill_y = (frame->ytop + frame->ybottom) / 2;
   EXPECT_EQ(glim::detail::topmost_object_at(kill_x, kill_y)->draw_kind, GLIM_DRAW_BUTTON);
@@ -261,7 +262,8 @@ TEST_F(Mouse, TheKillBoxCallsTheKillCallbackAndRemovesTheWindow) {
   // A kill callback that removes the window itself: it goes once.
   static GlimObject *self = nullptr;
   self = GlimMakeWindow(GLIM_PANEL_RAISED, grey(), grey(), 20, 20, 40, 40);
-  Glim_RegisterWindowKillEventFunction(self, [](void *) { Glim_RemoveObject(self); }, nullptr);
+  Glim_RegisterWindowKillEventFunction(
+      self, [](void *) { Glim_RemoveObject(self); }, nullptr);
   press(kill_x, (self->parent->ytop + self->parent->ybottom) / 2);
   release();
   EXPECT_EQ(root_->children, nullptr);
@@ -269,16 +271,15 @@ TEST_F(Mouse, TheKillBoxCallsTheKillCallbackAndRemovesTheWindow) {
 
 // A track with a knob, made by hand as the slider code will make them.
 GlimObject *slider(GlimObject *parent, bool horizontal, float l, float t, float w, float h) {
-  GlimObject *track = GlimMakePanel(parent, GLIM_PANEL_SUNKEN, GlimSetColor(0.3f, 0.3f, 0.3f), l,
-                                    t, w, h);
+  GlimObject *track =
+      GlimMakePanel(parent, GLIM_PANEL_SUNKEN, GlimSetColor(0.3f, 0.3f, 0.3f), l, t, w, h);
   track->kind = horizontal ? GLIM_KIND_HSLIDER : GLIM_KIND_VSLIDER;
   track->mouse_sensitive = 6;
   track->value_callback = note_value;
   track->callback_param = tag(horizontal ? "h" : "v");
-  GlimObject *knob = horizontal ? GlimMakePanel(track, 1, GlimSetColor(0.6f, 0.6f, 0.6f), 0, -16,
-                                                10, 132)
-                                : GlimMakePanel(track, 1, GlimSetColor(0.6f, 0.6f, 0.6f), -16, 0,
-                                                132, 10);
+  GlimObject *knob = horizontal
+                         ? GlimMakePanel(track, 1, GlimSetColor(0.6f, 0.6f, 0.6f), 0, -16, 10, 132)
+                         : GlimMakePanel(track, 1, GlimSetColor(0.6f, 0.6f, 0.6f), -16, 0, 132, 10);
   knob->kind = track->kind;
   knob->mouse_sensitive = horizontal ? 3 : 4;
   return track;

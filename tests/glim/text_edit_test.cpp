@@ -74,21 +74,21 @@ TEST(TextEdit, BackspaceAndDeleteWorkAcrossLines) {
   };
   const Case cases[] = {
       {true, "abc", {0, 2}, "ac", {0, 1}},
-      {true, "abc", {0, 0}, "abc", {0, 0}},                 // nothing before the start
+      {true, "abc", {0, 0}, "abc", {0, 0}},                             // nothing before the start
       {true, "line one\nline two", {1, 0}, "line oneline two", {0, 8}}, // joins the lines
-      {true, "ab\ncd", {0, 9}, "a\ncd", {0, 1}},            // a stale column: from the line's end
-      {true, "ab\ncd", {2, 0}, "ab\ncd", {1, 2}},           // the row past the end: only moves
+      {true, "ab\ncd", {0, 9}, "a\ncd", {0, 1}},  // a stale column: from the line's end
+      {true, "ab\ncd", {2, 0}, "ab\ncd", {1, 2}}, // the row past the end: only moves
       {false, "abc", {0, 1}, "ac", {0, 1}},
-      {false, "abc", {0, 3}, "abc", {0, 3}},                // nothing at the end
-      {false, "ab\ncd", {0, 2}, "abcd", {0, 2}},            // the newline joins the next line
+      {false, "abc", {0, 3}, "abc", {0, 3}},     // nothing at the end
+      {false, "ab\ncd", {0, 2}, "abcd", {0, 2}}, // the newline joins the next line
       {false, "ab\ncd", {0, 7}, "abcd", {0, 2}},
   };
   for (const Case &c : cases) {
     std::string t = c.text;
-    const TextCursor k = c.backspace ? glim::detail::text_backspace(t, c.at)
-                                     : glim::detail::text_delete(t, c.at);
-    const std::string what = std::string(c.backspace ? "Backspace" : "Delete") + " in \"" +
-                             c.text + "\" at " + show(c.at);
+    const TextCursor k =
+        c.backspace ? glim::detail::text_backspace(t, c.at) : glim::detail::text_delete(t, c.at);
+    const std::string what = std::string(c.backspace ? "Backspace" : "Delete") + " in \"" + c.text +
+                             "\" at " + show(c.at);
     EXPECT_EQ(t, c.after) << what;
     EXPECT_EQ(show(k), show(c.cursor)) << what;
   }
