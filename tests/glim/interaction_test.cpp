@@ -56,6 +56,10 @@ constexpr int kEditRows = 4;
 const Box kShowText = kPanel.in(4, 91, 44, 7);
 const Box kNotesWindow = {29, 60, 25, 35}; // the movable window, title bar on top
 
+// How long the gallery may take to answer: it draws with software GL, under
+// the sanitizers too, on a machine that runs other tests at the same time.
+constexpr auto kPatience = 30s;
+
 const Rgb kNotesContent = rgb(0.85f, 0.85f, 0.9f);
 const Rgb kNotesTitle = rgb(0.2f, 0.2f, 0.6f);
 
@@ -79,7 +83,7 @@ protected:
   void SetUp() override {
     ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
     gallery_ = std::make_unique<Subprocess>(std::vector<std::string>{GALLERY_BIN});
-    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", 10s)) << gallery_->out();
+    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
     const std::string out = gallery_->out();
     window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
     ASSERT_NE(window_, 0u);
@@ -104,7 +108,8 @@ protected:
 
   // Waits for a line of the gallery's output.
   bool line(const std::string &text) {
-    return gallery_->wait_for_out(text + "\n", 10s) || (ADD_FAILURE() << gallery_->out(), false);
+    return gallery_->wait_for_out(text + "\n", kPatience) ||
+           (ADD_FAILURE() << gallery_->out(), false);
   }
   int count(const std::string &text) { return testsupport::count_of(gallery_->out(), text + "\n"); }
 
@@ -116,7 +121,8 @@ protected:
   // Waits until the snapshot passes the check (the gallery redraws on its
   // own schedule).
   bool wait_for(const std::function<bool(const Snapshot &)> &check) {
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
       const Snapshot s = grab();
       if (s.width > 0 && check(s)) {
         return true;
@@ -275,8 +281,9 @@ TEST_F(Gallery, DraggingSelectsWithAHighlightAndTypingReplacesTheSelection) {
     int n = 0;
     for (float x = text_left + from * cell; x < text_left + to * cell; x += 0.05f) {
       for (float y = box.t; y < box.t + box.h; y += 0.1f) {
+        // Blue, also where smoothing has mixed it with the grey or the text.
         const Rgb c = s.at_percent(x, y);
-        n += c.b > 150 && c.r < 80 && c.g < 80 ? 1 : 0;
+        n += c.b - c.r > 60 && c.b - c.g > 60 ? 1 : 0;
       }
     }
     return n;

@@ -6,6 +6,7 @@
 #include "tree_fixture.h"
 #include "x_server.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,31 @@ TEST_F(Mouse, APressThatHitsNothingIsReportedAndIgnored) {
   EXPECT_EQ(click(15, 15), 1) << "and the next press works";
   EXPECT_EQ(events, (std::vector<std::string>{"B"}));
   EXPECT_EQ(button->state, 0);
+}
+
+TEST_F(Mouse, ExtremeInputIsHarmless) {
+  GlimObject *box = GlimMakeTextFormBox(root_, "abc", 4, nullptr, nullptr, 0, 0, 20, 5);
+  Glim_MousePixX = INT_MAX;
+  Glim_MousePixY = INT_MIN;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Glim_handle_mouse_click(0, 1), 0);
+  EXPECT_EQ(Glim_handle_mouse_move(INT_MIN, INT_MAX), 0);
+  EXPECT_EQ(Glim_handle_mouse_click(1, 1), 1);
+  testing::internal::GetCapturedStdout();
+  // A text whose characters have no width: the cursor goes to column 0.
+  box->children->scale = 0;
+  EXPECT_EQ(press(15, 2), 1);
+  EXPECT_EQ(Glim_Keyboard_state.cursor_col, 0);
+  EXPECT_EQ(move_to(99, 2), 1);
+  release();
+  box->children->scale = 1;
+  press(0.1f, 2);
+  release();
+  for (const int k : {INT_MIN, INT_MAX, -1, 0, 127, 255, 70000}) {
+    EXPECT_EQ(Glim_handle_key_input(k), 1);
+    Glim_handle_key_release(k);
+  }
+  EXPECT_STREQ(box->children->text, "abc");
 }
 
 TEST_F(Mouse, ARepeatedPressOrReleaseIsIgnored) {
