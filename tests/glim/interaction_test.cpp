@@ -39,7 +39,7 @@ struct Box {
   float cy() const { return t + h * 0.5f; }
 };
 
-// The gallery's layout (examples/gallery.cpp).
+// The layout of the gallery's basics page (examples/gallery/gallery.cpp).
 const Box kWindow = {0, 0, 100, 100};
 const Box kPanel = kWindow.in(57, 1, 42, 98);
 const Box kApply = kPanel.in(4, 2, 44, 9);

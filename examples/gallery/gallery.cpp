@@ -1,4 +1,5 @@
-// gallery.cpp - the toolkit's live demonstration. On the left, what GLIM
+// gallery.cpp - the toolkit's live demonstration, one page at a time
+// (pages.h). The basics page: on the left, what GLIM
 // draws: panels of every style, lines, a box, disks and a circle, text in
 // both fonts and a movable window. On the right, what a person operates:
 // push buttons, toggles, a radio group, form boxes and an edit box. Every
@@ -6,7 +7,9 @@
 // so a person (and a test) sees each interaction happen. Plain calls of the
 // public interface, driven by the toolkit's main loop.
 //
-//   gallery [toolkit options, e.g. -windowsz_x 1200 -glim_v 1]
+//   gallery [-page NAME] [toolkit options, e.g. -windowsz_x 1200 -glim_v 1]
+//
+// Pages: see kPages below; "basics" is the default.
 //
 // It prints its window id first ("gallery window 0x..."), so that scripts
 // and tests can find the window. Then, as things happen:
@@ -19,9 +22,10 @@
 //   key 97                     a key while no text had the focus
 //   mouse click state 0        a press nothing else took (1: every release)
 // The window closes with the window manager's close button.
-#include "glim.h"
+#include "pages.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -124,9 +128,8 @@ void add_text(GlimObject *area) {
 
 // ---- What a person operates (right side) -------------------------------------------
 
-// Callbacks get the widget's name as their parameter.
-void *name(const char *s) { return const_cast<char *>(s); }
-const char *name_of(void *param) { return static_cast<const char *>(param); }
+using gallery::name;
+using gallery::name_of;
 
 void on_button(void *param) { std::printf("button %s\n", name_of(param)); }
 void on_toggle(int state, void *param) { std::printf("toggle %s %d\n", name_of(param), state); }
@@ -217,12 +220,7 @@ void add_interaction(GlimObject *outer) {
 
 } // namespace
 
-int main(int argc, char **argv) {
-  // One line per event, as it happens, also into a pipe.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  Glim_Set_Window_Name("GLIM gallery");
-  GlimInitWindow(1024, 768, argc, argv);
-  GlimObject *outer = GlimOuterWindow;
+void gallery::add_basics_page(GlimObject *outer) {
   // The drawing demonstrations take the left part of the window.
   GlimObject *drawings =
       GlimMakePanel(outer, GLIM_PANEL_INVISIBLE, GlimSetColor(0, 0, 0), 0, 0, 56, 100);
@@ -232,6 +230,58 @@ int main(int argc, char **argv) {
   add_text(drawings);
   add_movable_window();
   add_interaction(outer);
+}
+
+namespace {
+
+struct Page {
+  const char *name;
+  void (*build)(GlimObject *outer);
+};
+
+const Page kPages[] = {
+    {"basics", gallery::add_basics_page},
+};
+
+// Takes "-page NAME" out of the arguments (the rest are the toolkit's) and
+// returns the page, or null after saying which pages there are.
+const Page *pick_page(int &argc, char **argv) {
+  const char *wanted = "basics";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-page") == 0 && i + 1 < argc) {
+      wanted = argv[++i];
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  for (const Page &page : kPages) {
+    if (std::strcmp(page.name, wanted) == 0) {
+      return &page;
+    }
+  }
+  std::fprintf(stderr, "gallery: no page \"%s\"; the pages are:", wanted);
+  for (const Page &page : kPages) {
+    std::fprintf(stderr, " %s", page.name);
+  }
+  std::fprintf(stderr, "\n");
+  return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  // One line per event, as it happens, also into a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const Page *page = pick_page(argc, argv);
+  if (page == nullptr) {
+    return 2;
+  }
+  Glim_Set_Window_Name("GLIM gallery");
+  GlimInitWindow(1024, 768, argc, argv);
+  page->build(GlimOuterWindow);
   Glim_ReDraw_Display();
   std::printf("gallery window 0x%lx\n", Glimwin);
   GlimMainLoop();
