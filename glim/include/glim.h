@@ -645,6 +645,61 @@ void Glim_StripChart_AddPoint(GlimObject *plot, float value);
 /* Draws a text object turned a quarter turn counter-clockwise. */
 void Glim_Rotate_Text(GlimObject *text);
 
+/* ---- File browser: strings and paths --------------------------------------- */
+
+/** A word list: owned copies of words in the order they were appended. */
+typedef struct GlimWordList {
+  char *text;
+  struct GlimWordList *next;
+} GlimWordList;
+
+/** Copies at most n - 1 characters of src into dst and always terminates it
+    (n below 2 leaves dst empty, n below 1 leaves it alone). */
+void strcpy_safe(char *dst, const char *src, int n);
+/** Deletes the first k characters of s in place (all of it if shorter). */
+void glim_shorten_string_at_front(char *s, int k);
+/** Copies name into dst if it has at most n characters, else its first
+    n - 3 characters followed by "..". dst must hold n + 1 bytes. */
+void glim_truncate_fname(char *dst, const char *name, int n);
+/** Writes m (0-99) as two digits with a leading zero; dst holds 3 bytes. */
+void glim_format_minutes(int m, char *dst);
+/** Frees every word of a word list and leaves it empty. */
+void Glim_clear_word_list(GlimWordList **list);
+/** Appends a copy of text to the end of a word list. */
+void Glim_add_word_to_end_of_list(GlimWordList **list, const char *text);
+/** Takes the next word off the front of buffer: skips the delimiters there,
+    copies the run of other characters that follows into word (empty when
+    none is left) and removes everything before the delimiter that ended the
+    word from buffer. word must hold strlen(buffer) + 1 bytes. */
+void Glim_next_word(char *buffer, char *word, const char *delimiters);
+/** Removes every leading "./" of path in place. */
+void glim_eliminate_leading_dot(char *path);
+/** Normalises a path in place: backslashes become slashes, repeated slashes
+    and a trailing one go, and every "X/.." pair (X not "..") is dropped
+    until none is left; an empty result becomes "." (so the buffer holds at
+    least 2 bytes). "." components and leading ".." that cannot be reduced
+    stay. */
+void glim_reduce_pathname(char *path);
+/** Expands environment variables in place in a path buffer of 2048 bytes:
+    a "$" at the start or right after a slash or backslash starts a name
+    that runs to the next slash, backslash or the end; a variable that is
+    set is replaced by its value, one that is not stays as written. Returns
+    0, or -1 (with an error line, the path unchanged) when the expanded path
+    would not fit the buffer. */
+int Glim_EnvironVarFilter(char *path);
+/** 1 if any pattern of the null-terminated array occurs in name as a
+    substring, else 0. */
+int glim_wildcard_match(const char *name, char **patterns);
+/** Adds name to the front of the browser's ignore list: matched exactly
+    when exact is non-zero, else anywhere in a file's name. */
+void Glim_ignore_file(const char *name, int exact);
+/** Empties the ignore list. */
+void Glim_clear_ignore_file_list(void);
+/** Removes every ignore entry with exactly this name. */
+void Glim_clear_ignored_file(const char *name);
+/** 1 if the ignore list matches name, else 0. */
+int glim_ignored_file(const char *name);
+
 #ifdef __cplusplus
 }
 #endif

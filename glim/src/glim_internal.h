@@ -162,6 +162,7 @@ void reset_timers_and_events(); // update_loop.cpp
 void reset_scene();             // scene.cpp
 void reset_render_quality();    // render_quality.cpp
 void reset_startup_options();   // window_x11.cpp
+void reset_file_paths();        // file_paths.cpp
 
 // ---- clock ----
 

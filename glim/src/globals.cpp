@@ -231,6 +231,7 @@ void (*const kAreaResets[])() = {
     glim::detail::reset_render_quality,    // render_quality.cpp
     glim::detail::reset_startup_options,   // window_x11.cpp
     glim::detail::use_wall_clock,          // clock.cpp
+    glim::detail::reset_file_paths,        // file_paths.cpp
 };
 
 } // namespace
