@@ -44,6 +44,7 @@ enum {
   GLIM_KIND_DISK = 200,
   GLIM_KIND_CIRCLE = 250,
   GLIM_KIND_TAB_BUTTON = 300,
+  GLIM_KIND_TABBED_PANEL = 301, /* the outer panel of a tab group; owns the group */
   GLIM_KIND_BOX = 500,
   GLIM_KIND_USER_GL = 1000,
   GLIM_KIND_GAUGE = 2002,
@@ -699,6 +700,116 @@ void Glim_clear_ignore_file_list(void);
 void Glim_clear_ignored_file(const char *name);
 /** 1 if the ignore list matches name, else 0. */
 int glim_ignored_file(const char *name);
+/* ---- Sliders and scrollbars ---------------------------------------------- */
+
+/* Thickness, in percent of the container, of sliders made afterwards; 3.0
+   at start. */
+extern float glim_default_slider_width;
+
+/** Sets the thickness (percent of the container) of the sliders made from
+    now on. */
+void Glim_Set_Default_Slider_Width(float width);
+/** A horizontal slider: a sunken track `width` long at (left, top) of the
+    container, the default slider width thick, with a knob at 0.5. Moving
+    the knob calls callback(param, value), value 0 (left) to 1 (right).
+    Returns the track. */
+GlimObject *GlimMakeSliderHorizontal(GlimObject *container,
+                                     void (*callback)(void *param, float value), void *param,
+                                     float left, float top, float width);
+/** A vertical slider `height` long; value 0 at the top, 1 at the bottom.
+    Returns the track. */
+GlimObject *GlimMakeSliderVertical(GlimObject *container,
+                                   void (*callback)(void *param, float value), void *param,
+                                   float left, float top, float height);
+/** A text scrollbar just right of a form or edit box (width <= 0: 4 % of
+    the box). Dragging its knob scrolls the box's lines. */
+void GlimAddTextScrollbar(GlimObject *formbox, float width);
+/** The text scrollbar's callback (param: its track): shows the lines of the
+    box for the knob's place, value 0 the first line, 1 the last ones. */
+void Glim_scrolltext(void *param, float value);
+/** Places the knob of a slider at value (0..1, clamped), its length times
+    size (1 keeps it). */
+void Glim_SetSlider(GlimObject *slider, float value, float size);
+/** The same as Glim_SetSlider. */
+void Glim_SetSliderVertical(GlimObject *slider, float value, float size);
+/** Places the knob at value along the track and centres it across, its
+    width and height scaled by the factors. */
+void Glim_SetSliderKnob(GlimObject *slider, float value, float width_factor, float height_factor);
+/** Scales the thickness of the track and of its knob by factor; the track
+    keeps its left (or top) edge and the knob stays centred on it. */
+void Glim_SetSlider_Thickness(GlimObject *slider, float factor);
+/** The slider's value, 0 to 1 (0 for anything that is not a slider). */
+float Glim_GetSlider(GlimObject *slider);
+/** Lays a selection list's rows out for the scroll value (0 first row at
+    the top, 1 the last row shown); a master list scrolls its slaves too. */
+void Glim_scrolllist(GlimObject *list, float value);
+/** One step back: a knob's slider by 0.05, a list by one row. */
+void Glim_scrolllist_up(GlimObject *scrollable);
+/** One step forward: a knob's slider by 0.05, a list by one row. */
+void Glim_scrolllist_down(GlimObject *scrollable);
+/** Scrolls the container's clipped children to the scroll position (x, y),
+    fractions of the container's size; children that leave the container
+    are hidden, those that come back shown. */
+void Glim_scroll_object(GlimObject *container, float x_fraction, float y_fraction);
+
+/* ---- Selection lists and tabbed panels --------------------------------- */
+
+/** A white list showing `rows` rows of about `chars` characters, framed in
+    black, at (left, top, width, height) of the container. Rows that do not
+    fit are hidden and a scroll bar with up and down buttons appears. Null
+    (with a message) when rows or chars is below 1. */
+GlimObject *Glim_Make_Selection_List(GlimObject *container, int rows, int chars, float left,
+                                     float top, float width, float height);
+/** A black frame of thickness 2 around the list. */
+void Glim_Frame_Selection_List(GlimObject *list);
+/** A black frame of the thickness in the container around the object. */
+void Glim_Frame_Item(GlimObject *container, GlimObject *object, float thickness);
+/** Adds a row (a list or one of its rows may be given); a click on it
+    selects it and calls callback(param). Returns the row, or null. */
+GlimObject *Glim_Add_Selection_Item(GlimObject *list, const char *text,
+                                    void (*callback)(void *param), void *param);
+/** Ties the slave list to the master: they scroll with the master's bar and
+    select row by row together. A master may have several slaves. */
+void Glim_Coordinate_Selection_Lists(GlimObject *master, GlimObject *slave);
+/** Marks (selected nonzero) or unmarks the rows beside the item in the
+    lists coordinated with its list. */
+void set_parallel_selection_list_items(GlimObject *item, int selected);
+
+typedef struct GlimTabGroup GlimTabGroup;
+/* What each tab button hands to Glim_tabbed_panel_select. */
+typedef struct GlimTabSelector {
+  GlimTabGroup *group;
+  int32_t index;
+} GlimTabSelector;
+/* A row of tabs over a content area showing one page at a time. The toolkit
+   owns it; it goes when its outer panel is removed. Arrays have `count`
+   entries. A tab removed on its own is null at once; a page or the content
+   area removed on its own is null from the next tab call on (read pages
+   with Glim_tabbed_panel_get_panel). */
+struct GlimTabGroup {
+  GlimObject *outer;   /* the panel holding tabs and pages */
+  int32_t count;       /* number of tabs */
+  char **names;        /* the tabs' names (owned copies) */
+  GlimObject *content; /* the area the pages fill */
+  GlimObject **panels; /* the pages */
+  GlimObject **buttons;
+  GlimTabSelector *selectors;
+  int32_t selected;     /* index of the page shown; -1 none */
+  float content_height; /* percent of the outer panel */
+  float tab_height;     /* percent of the outer panel */
+};
+
+/** A tabbed panel of `count` tabs named by names[] over their pages, in the
+    colour, at (left, top, width, height) of the container; the tabs take
+    tab_height percent of it. Tab 0 is shown. Null (with a message) on a
+    negative count or missing names. */
+GlimTabGroup *Glim_Tabbed_Panel_New(GlimObject *container, int count, char *names[],
+                                    GlimColor color, float left, float top, float width,
+                                    float height, float tab_height);
+/** The page of tab index (null, with a message, outside 0..count-1). */
+GlimObject *Glim_tabbed_panel_get_panel(GlimTabGroup *group, int index);
+/** Shows the selector's page and hides the others; the tabs' callback. */
+void Glim_tabbed_panel_select(GlimTabSelector *selector);
 
 #ifdef __cplusplus
 }

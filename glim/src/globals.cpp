@@ -111,6 +111,9 @@ int32_t Glim_letter_orientation = 0;
 // ---- images -------------------------------------------------------------------------
 int32_t glim_realize_image = 1;
 
+// ---- sliders ------------------------------------------------------------------------
+float glim_default_slider_width = 3.0f; // thickness of new sliders, percent of the container
+
 namespace {
 
 // Every global that names an object. Removing an object clears those that
@@ -200,6 +203,8 @@ const Initial kToolkitGlobals[] = {
     Initial(Glim_letter_orientation),
     // images
     Initial(glim_realize_image),
+    // sliders
+    Initial(glim_default_slider_width),
 };
 
 // What start-up made for the window system and what the GL state was set up
@@ -232,6 +237,7 @@ void (*const kAreaResets[])() = {
     glim::detail::reset_startup_options,   // window_x11.cpp
     glim::detail::use_wall_clock,          // clock.cpp
     glim::detail::reset_file_paths,        // file_paths.cpp
+    glim::detail::reset_tabs,              // tabs.cpp
 };
 
 } // namespace
