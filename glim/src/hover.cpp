@@ -46,6 +46,9 @@ struct HoverEntry {
 };
 // Newest first; an object has at most one entry.
 std::vector<HoverEntry> hover_list;
+// The object whose text the shown box holds; null once it is unregistered
+// (or removed), and the next check then takes the box away.
+GlimObject *shown_for = nullptr;
 
 HoverEntry *entry_of(const GlimObject *obj) {
   for (HoverEntry &e : hover_list) {
@@ -94,6 +97,7 @@ void show_box(GlimObject *target, const std::string &text) {
                                   place.y, place.width, place.height);
   box->z = Glim_window_level + kAboveWindows;
   glim_hover_active_box = box;
+  shown_for = target;
   float y = kFirstLine;
   for (std::string_view line : lines) {
     if (!line.empty()) {
@@ -179,7 +183,10 @@ void set_hover_style(GlimColor panel, GlimColor text) { Glim_Set_HoverBox_Style(
 
 void kill_hover_box() { kill_hoverbox(); }
 
-void reset_hover() { hover_list.clear(); }
+void reset_hover() {
+  hover_list.clear();
+  shown_for = nullptr;
+}
 
 } // namespace glim::detail
 
@@ -203,6 +210,9 @@ void Glim_Unregister_Hover_Box(GlimObject *object) {
   }
   forget_entry(object);
   object->hover_flags = static_cast<char>(object->hover_flags & ~GLIM_HOVER_REGISTERED);
+  if (shown_for == object) {
+    shown_for = nullptr;
+  }
 }
 
 void Glim_Set_HoverBox_Style(GlimColor panel_color, GlimColor text_color, float text_size) {
@@ -218,6 +228,7 @@ void Glim_Enable_Hoverboxes(void) { glim_hoverboxes_enabled = 1; }
 void Glim_Disable_Hoverboxes(void) { glim_hoverboxes_enabled = 0; }
 
 void kill_hoverbox(void) {
+  shown_for = nullptr;
   if (GlimObject *box = glim_hover_active_box) {
     glim_hover_active_box = nullptr;
     Glim_RemoveObject(box);
@@ -225,6 +236,11 @@ void kill_hoverbox(void) {
 }
 
 void glim_hover_box_check(void) {
+  // A box whose object lost its text (or was removed), or a box shown when
+  // hover boxes were turned off, would otherwise stay until a click.
+  if (glim_hover_active_box != nullptr && (shown_for == nullptr || !glim_hoverboxes_enabled)) {
+    kill_hoverbox();
+  }
   if (!glim_hoverboxes_enabled || hover_list.empty()) {
     return;
   }
