@@ -810,6 +810,77 @@ GlimTabGroup *Glim_Tabbed_Panel_New(GlimObject *container, int count, char *name
 GlimObject *Glim_tabbed_panel_get_panel(GlimTabGroup *group, int index);
 /** Shows the selector's page and hides the others; the tabs' callback. */
 void Glim_tabbed_panel_select(GlimTabSelector *selector);
+/* ---- Menus ---------------------------------------------------------------- */
+
+/* Depth of the drop-downs: the number of menus opened since the last close
+   (0 while none is open); each deeper drop-down lies 4 units nearer. */
+extern int32_t Glim_MenuDepth;
+/* The highlighted row of the open menu (item or submenu), or null, and the
+   colours it had before: its panel and its text. */
+extern GlimObject *glim_pulldown_mousehighlight;
+extern float glim_pulldown_mhlight_prev_panel_color[4];
+extern float glim_pulldown_mhlight_prev_text_color[4];
+
+/** A pull-down menu: a flat button with `title` fitted to it, at left, top,
+    width, height in percent of `container`. Items and submenus are added
+    with Glim_Add_Menu_Item and Glim_Add_SubMenu; a click opens it. Returns
+    the menu (kind GLIM_KIND_MENU), or null without a container. */
+GlimObject *Glim_Make_Menu(GlimObject *container, const char *title, float left, float top,
+                           float width, float height);
+/** Adds an item to the end of a closed menu or submenu (given an item, to
+    the item's menu). Choosing it closes the menu and calls
+    callback(parameter). Returns the item (kind GLIM_KIND_MENU_ITEM), or null
+    when `menu` is not a menu. */
+GlimObject *Glim_Add_Menu_Item(GlimObject *menu, const char *text, void (*callback)(void *param),
+                               void *parameter);
+/** Adds a submenu, an entry marked ">" that opens a further menu below it;
+    it takes items and submenus like a menu. Returns it, or null when `menu`
+    is not a menu. */
+GlimObject *Glim_Add_SubMenu(GlimObject *menu, const char *text);
+/** Enables (nonzero) or disables a menu, submenu or item. A disabled one
+    shows a grey label and ignores clicks; enabled, its label is black. */
+void Glim_Set_Menu_Selectable(GlimObject *menu_or_item, int selectable);
+/** Opens the menu below its button (kept inside the window's width). Mouse
+    dispatch calls it after making the menu Glim_OpenMenu. */
+void Glim_InflateMenu(GlimObject *menu);
+/** Closes every open menu. */
+void Glim_close_pulldown(void);
+/** Moves the row highlight of the open menus to the row under the pointer. */
+void glim_pulldownmenu_highlight_check(void);
+/** Removes the row highlight; 1 if there was one, else 0. */
+int glim_restore_mousemenuhighlight(void);
+
+/* ---- Hover boxes ---------------------------------------------------------- */
+
+/* The box shown now, or null. */
+extern GlimObject *glim_hover_active_box;
+/* Where and when (toolkit clock) the pointer last moved noticeably. */
+extern float glim_hover_last_x, glim_hover_last_y;
+extern double glim_hover_last_mousemove_time;
+extern float glim_hover_timeout; /* seconds of rest before a box shows: 0.75 */
+extern int32_t glim_hoverboxes_enabled;
+extern float glim_hover_text_size; /* 1.4 */
+extern GlimColor glim_hover_panel_color;
+extern GlimColor glim_hover_text_color;
+
+/** Registers a help text for an object: when the pointer rests on the
+    object for glim_hover_timeout seconds, a box with the text (one label per
+    line) is shown near it for a few seconds. A new text replaces the old. */
+void Glim_Register_Hover_Box(GlimObject *object, const char *text);
+/** Takes the object's help text away. */
+void Glim_Unregister_Hover_Box(GlimObject *object);
+/** Colours of the box and its text, and the text size (kept when not
+    positive). */
+void Glim_Set_HoverBox_Style(GlimColor panel_color, GlimColor text_color, float text_size);
+/** Turns hover boxes on (the default). */
+void Glim_Enable_Hoverboxes(void);
+/** Turns hover boxes off. */
+void Glim_Disable_Hoverboxes(void);
+/** The periodic check: shows, times out or removes the box. The update
+    loop and pointer motion call it. */
+void glim_hover_box_check(void);
+/** Removes the box that is shown, if any. */
+void kill_hoverbox(void);
 
 #ifdef __cplusplus
 }

@@ -269,6 +269,7 @@ int style_for_state(int kind, int state, int style);
 inline constexpr float kHighlightPanelColor[4] = {0.3f, 0.4f, 0.65f, 1.0f};
 inline constexpr float kHighlightTextColor[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 inline constexpr float kDisabledLabelColor[3] = {0.4f, 0.4f, 0.4f};
+inline constexpr float kEnabledLabelColor[3] = {0.0f, 0.0f, 0.0f}; // as menus make their labels
 // The face of a selected selection-list row (its subtype is 1 while
 // selected); its label stays black on it.
 inline constexpr float kSelectedRowColor[4] = {0.6f, 0.75f, 1.0f, 1.0f};
@@ -408,6 +409,19 @@ std::optional<std::string> fetch_cut_buffer();
 void inflate_menu(GlimObject *menu);
 void close_pulldown();
 void pulldown_highlight_check();
+// The drop-down column of a menu whose button starts at menu_left, for
+// labels of at most longest_label characters of char_width: x0..x1 in
+// window percent, moved left (not past 1) when it would pass the window's
+// right edge. menu.cpp.
+struct MenuColumn {
+  float x0 = 0, x1 = 0;
+  float text_width = 0; // (longest_label + 1) character widths
+};
+MenuColumn menu_column(float menu_left, int longest_label, float char_width);
+// Before a press acts on obj while a menu is open: a submenu of an open menu
+// closes the menus below that one (the press then opens it), a disabled row
+// of an open menu leaves everything open, anything else closes every menu.
+void close_menus_for_press(GlimObject *obj);
 // slider.cpp: a slider's value (0..1) and placing its knob; scrolling a
 // selection list to a value, and one step up or down (a knob or a list).
 float slider_value(GlimObject *track);
@@ -420,6 +434,20 @@ void scroll_list_down(GlimObject *scrollable);
 void set_parallel_selection_items(GlimObject *item, int selected);
 // hover.cpp: removes the hover box that is shown, if any.
 void kill_hover_box();
+// hover.cpp: where a hover box for an object at (left, top) goes and how big
+// it is, for `lines` lines of at most `longest` characters at text size s;
+// the arithmetic of the check, apart from the objects.
+struct HoverBoxPlace {
+  float x = 0, y = 0, width = 0, height = 0;
+  float line_box = 0; // the height a line's text is fitted to
+};
+HoverBoxPlace hover_box_place(float left, float top, int lines, int longest, float s);
+// The object a hover box is shown for at a point: the topmost visible
+// panel, button, menu, radio, toggle or circle whose box holds it (edges
+// included), the first met on equal depth; null when there is none.
+GlimObject *hover_target_at(float x, float y);
+// Empties the hover list (the registered texts).
+void reset_hover();
 // capture.cpp: the recorder's lines; each does nothing while no capture runs.
 // Control with y, b or m during a capture is the recorder's (true: taken).
 bool capture_takes_control_key(int code);

@@ -113,14 +113,32 @@ int32_t glim_realize_image = 1;
 
 // ---- sliders ------------------------------------------------------------------------
 float glim_default_slider_width = 3.0f; // thickness of new sliders, percent of the container
+// ---- menus ------------------------------------------------------------------------------
+int32_t Glim_MenuDepth = 0;
+GlimObject *glim_pulldown_mousehighlight = nullptr;
+float glim_pulldown_mhlight_prev_panel_color[4] = {0, 0, 0, 0};
+float glim_pulldown_mhlight_prev_text_color[4] = {0, 0, 0, 0};
+
+// ---- hover boxes --------------------------------------------------------------------
+// The registered texts are hover.cpp's own.
+GlimObject *glim_hover_active_box = nullptr;
+float glim_hover_last_x = -1.0f;
+float glim_hover_last_y = -1.0f;
+double glim_hover_last_mousemove_time = 0.0;
+float glim_hover_timeout = 0.75f;
+int32_t glim_hoverboxes_enabled = 1;
+float glim_hover_text_size = 1.4f;
+GlimColor glim_hover_panel_color = {1.0f, 1.0f, 0.75f};
+GlimColor glim_hover_text_color = {0.0f, 0.0f, 0.0f};
 
 namespace {
 
 // Every global that names an object. Removing an object clears those that
 // name it; a new global of this sort belongs here too.
 GlimObject **const kObjectReferences[] = {
-    &GlimOuterWindow,       &Glim_Selected_Item,   &Glim_ClickedObject, &Glim_keyboard_focus,
-    &glim_highlighted_text, &glim_last_scrollable, &Glim_OpenMenu,
+    &GlimOuterWindow,     &Glim_Selected_Item,           &Glim_ClickedObject,
+    &Glim_keyboard_focus, &glim_highlighted_text,        &glim_last_scrollable,
+    &Glim_OpenMenu,       &glim_pulldown_mousehighlight, &glim_hover_active_box,
 };
 
 // A global and the bytes it was defined with; restore() writes them back.
@@ -205,6 +223,21 @@ const Initial kToolkitGlobals[] = {
     Initial(glim_realize_image),
     // sliders
     Initial(glim_default_slider_width),
+    // menus
+    Initial(Glim_MenuDepth),
+    Initial(glim_pulldown_mousehighlight),
+    Initial(glim_pulldown_mhlight_prev_panel_color),
+    Initial(glim_pulldown_mhlight_prev_text_color),
+    // hover boxes
+    Initial(glim_hover_active_box),
+    Initial(glim_hover_last_x),
+    Initial(glim_hover_last_y),
+    Initial(glim_hover_last_mousemove_time),
+    Initial(glim_hover_timeout),
+    Initial(glim_hoverboxes_enabled),
+    Initial(glim_hover_text_size),
+    Initial(glim_hover_panel_color),
+    Initial(glim_hover_text_color),
 };
 
 // What start-up made for the window system and what the GL state was set up
@@ -238,6 +271,7 @@ void (*const kAreaResets[])() = {
     glim::detail::use_wall_clock,          // clock.cpp
     glim::detail::reset_file_paths,        // file_paths.cpp
     glim::detail::reset_tabs,              // tabs.cpp
+    glim::detail::reset_hover,             // hover.cpp
 };
 
 } // namespace
