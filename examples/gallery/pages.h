@@ -16,5 +16,6 @@ inline void *name(const char *s) { return const_cast<char *>(s); }
 inline const char *name_of(void *param) { return static_cast<const char *>(param); }
 
 void add_basics_page(GlimObject *outer);
+void add_gadgets_page(GlimObject *outer);
 
 } // namespace gallery

@@ -110,6 +110,11 @@ int32_t Glim_letter_orientation = 0;
 
 // ---- images -------------------------------------------------------------------------
 int32_t glim_realize_image = 1;
+GlimImage *Glim_image_list = nullptr; // the cache; reset_images frees it
+int32_t GlimTextureNumber = 0;
+int32_t glim_snapshot_size = 1;
+int32_t glim_make_movie = 0;
+int32_t glim_movieframe = 0;
 
 namespace {
 
@@ -200,6 +205,11 @@ const Initial kToolkitGlobals[] = {
     Initial(Glim_letter_orientation),
     // images
     Initial(glim_realize_image),
+    Initial(Glim_image_list),
+    Initial(GlimTextureNumber),
+    Initial(glim_snapshot_size),
+    Initial(glim_make_movie),
+    Initial(glim_movieframe),
 };
 
 // What start-up made for the window system and what the GL state was set up
@@ -231,6 +241,7 @@ void (*const kAreaResets[])() = {
     glim::detail::reset_render_quality,    // render_quality.cpp
     glim::detail::reset_startup_options,   // window_x11.cpp
     glim::detail::use_wall_clock,          // clock.cpp
+    glim::detail::reset_images,            // image.cpp: the image cache
 };
 
 } // namespace
