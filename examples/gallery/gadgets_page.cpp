@@ -132,7 +132,9 @@ void add_images(GlimObject *outer) {
 
 // ---- a form on a layout grid ----
 
-void on_form(char *text, void *param) { std::printf("form %s: %s\n", gallery::name_of(param), text); }
+void on_form(char *text, void *param) {
+  std::printf("form %s: %s\n", gallery::name_of(param), text);
+}
 void on_button(void *param) { std::printf("button %s\n", gallery::name_of(param)); }
 
 void add_grid_form(GlimObject *outer) {

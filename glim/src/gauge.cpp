@@ -103,11 +103,10 @@ void set_box(GlimObject *obj, float x1, float y1, float x2, float y2) {
 }
 
 GlimObject *make_bar(GlimObject *meter, bool horizontal, GlimColor color) {
-  GlimObject *bar =
-      horizontal ? GlimMakePanel(meter, GLIM_PANEL_FLAT, color, kBarLeft, kHorizontalBarY,
-                                 kBarStartSize, kHorizontalBarH)
-                 : GlimMakePanel(meter, GLIM_PANEL_FLAT, color, kVerticalBarX, kBarBase,
-                                 kVerticalBarW, kBarStartSize);
+  GlimObject *bar = horizontal ? GlimMakePanel(meter, GLIM_PANEL_FLAT, color, kBarLeft,
+                                               kHorizontalBarY, kBarStartSize, kHorizontalBarH)
+                               : GlimMakePanel(meter, GLIM_PANEL_FLAT, color, kVerticalBarX,
+                                               kBarBase, kVerticalBarW, kBarStartSize);
   set_bar_horizontal(bar, horizontal);
   return bar;
 }
@@ -227,8 +226,9 @@ GlimObject *Glim_MakeLEDmeter(GlimObject *parent, int lamps, char orientation, f
       GlimMakePanel(meter, GLIM_PANEL_FLAT, color, kLampInset, 5.0f + kf * step, kLampBreadth,
                     kLampLength / n);
     } else {
-      GlimMakePanel(meter, GLIM_PANEL_FLAT, color, 100.0f - (10.0f - 30.0f / n) / 2.0f - step - kf * step,
-                    kLampInset, kLampLength / n, kLampBreadth);
+      GlimMakePanel(meter, GLIM_PANEL_FLAT, color,
+                    100.0f - (10.0f - 30.0f / n) / 2.0f - step - kf * step, kLampInset,
+                    kLampLength / n, kLampBreadth);
     }
   }
   redraw();

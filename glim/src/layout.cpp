@@ -173,8 +173,7 @@ float glim_layout_reflow(GlimObject *layout) {
     }
     float left = 0.0f;
     int c = 0;
-    for (GlimObject *cell = row->children; cell != nullptr && c < columns;
-         cell = cell->next, ++c) {
+    for (GlimObject *cell = row->children; cell != nullptr && c < columns; cell = cell->next, ++c) {
       const float w = column_width(layout, c, flexible);
       if (cell->x1 != left || cell->x2 - cell->x1 != w) {
         cell->x1 = left;

@@ -64,8 +64,8 @@ const Rgb kLampLit = testsupport::rgb(0.2f, 1.0f, 0.2f);
 
 // Lamp k of the column, counted from the top.
 Rgb lamp(const Snapshot &s, int k) {
-  return s.at_percent(kColumn.x(0.49f), kColumn.y((5.0f + 9.0f * static_cast<float>(k) + 3.0f) /
-                                                   100.0f));
+  return s.at_percent(kColumn.x(0.49f),
+                      kColumn.y((5.0f + 9.0f * static_cast<float>(k) + 3.0f) / 100.0f));
 }
 
 // True when a pixel within `radius` pixels of the point (percent of the
@@ -110,8 +110,8 @@ protected:
     // The snapshot button writes into the gallery's working directory.
     ASSERT_NE(getcwd(saved_cwd_, sizeof saved_cwd_), nullptr);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    gallery_ = std::make_unique<Subprocess>(
-        std::vector<std::string>{GALLERY_BIN, "-page", "gadgets"});
+    gallery_ =
+        std::make_unique<Subprocess>(std::vector<std::string>{GALLERY_BIN, "-page", "gadgets"});
     ASSERT_EQ(chdir(saved_cwd_), 0);
     ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
     const std::string out = gallery_->out();
@@ -226,6 +226,16 @@ TEST_F(GadgetsPage, GridFormTakesTypingAndItsButtonCallsBack) {
   ASSERT_TRUE(line("form Name: Ada"));
   click_at(kSend);
   ASSERT_TRUE(line("button Send"));
+}
+
+// The page's images and grid go with the window: under the sanitizers a leak
+// would end the process with another status and a report.
+TEST_F(GadgetsPage, ClosesOnRequestAndEndsCleanly) {
+  click_at(kSnapshot);
+  ASSERT_TRUE(line("snapshot gallery-snapshot.ppm"));
+  x_->send_wm_delete(window_);
+  EXPECT_EQ(gallery_->wait(kPatience), 0) << gallery_->err();
+  EXPECT_EQ(gallery_->err().find("Sanitizer"), std::string::npos) << gallery_->err();
 }
 
 } // namespace

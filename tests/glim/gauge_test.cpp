@@ -57,7 +57,12 @@ TEST_F(Gadgets, LedMeterLightsTheRoundedShareFromTheBottom) {
     float level;
     int lit;
   };
-  const Case cases[] = {{45, 5}, {44, 4}, {0, 0}, {100, 10}, {-20, 0}, {250, 10},
+  const Case cases[] = {{45, 5},
+                        {44, 4},
+                        {0, 0},
+                        {100, 10},
+                        {-20, 0},
+                        {250, 10},
                         {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const Case &c : cases) {
     Glim_SetLEDmeter(meter, c.level, kRed, kGreen);
@@ -99,8 +104,8 @@ TEST_F(Gadgets, BarGrowsFromTheBottomEdge) {
   struct Case {
     float level, top;
   };
-  for (const Case &c : {Case{0, 94.5f}, Case{100, 4.5f}, Case{50, 49.5f}, Case{-3, 94.5f},
-                        Case{180, 4.5f}}) {
+  for (const Case &c :
+       {Case{0, 94.5f}, Case{100, 4.5f}, Case{50, 49.5f}, Case{-3, 94.5f}, Case{180, 4.5f}}) {
     Glim_SetBarMeter(meter, c.level);
     EXPECT_FLOAT_EQ(bar->y1, c.top) << c.level;
     EXPECT_FLOAT_EQ(bar->y2, 95.0f) << c.level;
@@ -187,8 +192,8 @@ TEST_F(Gadgets, NeedlePointsAtTheMarkOfItsValue) {
     float value;
     const char *mark;
   };
-  for (const Case &c : {Case{0, "0"}, Case{100, "100"}, Case{50, "50"}, Case{-10, "0"},
-                        Case{140, "100"}}) {
+  for (const Case &c :
+       {Case{0, "0"}, Case{100, "100"}, Case{50, "50"}, Case{-10, "0"}, Case{140, "100"}}) {
     Glim_SetGauge2(gauge, c.value, kBlue);
     const std::vector<GlimObject *> n = needles();
     ASSERT_EQ(n.size(), 1u) << "a second set moves the same needle";

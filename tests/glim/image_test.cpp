@@ -30,7 +30,9 @@ using glim::detail::parse_netpbm;
 
 std::vector<unsigned char> bytes_of(const std::string &s) { return {s.begin(), s.end()}; }
 
-NetpbmStatus parse(const std::string &s, NetpbmImage &img) { return parse_netpbm(bytes_of(s), img); }
+NetpbmStatus parse(const std::string &s, NetpbmImage &img) {
+  return parse_netpbm(bytes_of(s), img);
+}
 
 // A binary PPM of w x h whose pixel (x, y) is (x, y, x + y) modulo 256.
 std::string gradient_ppm(int w, int h) {
@@ -65,19 +67,26 @@ TEST(NetpbmReader, ReadsEveryFormIntoRgb) {
     std::vector<unsigned char> rgb;
   };
   const Case cases[] = {
-      {"P6", std::string("P6 2 1 255\n") + std::string("\x01\x02\x03\xff\x80\x00", 6),
+      {"P6",
+       std::string("P6 2 1 255\n") + std::string("\x01\x02\x03\xff\x80\x00", 6),
        {1, 2, 3, 255, 128, 0}},
-      {"P5 grey to three channels", std::string("P5\n2 1\n255\n") + "\x10\xf0",
+      {"P5 grey to three channels",
+       std::string("P5\n2 1\n255\n") + "\x10\xf0",
        {16, 16, 16, 240, 240, 240}},
-      {"P3 with comments", "P3\n# a comment\n2 1 # more\n255\n1 2 3\n# inside\n4 5 6\n",
+      {"P3 with comments",
+       "P3\n# a comment\n2 1 # more\n255\n1 2 3\n# inside\n4 5 6\n",
        {1, 2, 3, 4, 5, 6}},
       {"P2", "P2 3 1 255 0 100 255", {0, 0, 0, 100, 100, 100, 255, 255, 255}},
       {"P6 of maxval 65535: two bytes a sample, big end first",
-       std::string("P6 2 1 65535\n") + std::string("\xff\xff\x80\x00\x00\x00\x00\x00\x01\x01\x7f\xff", 12),
+       std::string("P6 2 1 65535\n") +
+           std::string("\xff\xff\x80\x00\x00\x00\x00\x00\x01\x01\x7f\xff", 12),
        {255, 128, 0, 0, 1, 127}},
       {"P2 of maxval 1000", "P2 2 1 1000 1000 500", {255, 255, 255, 128, 128, 128}},
-      {"P5 of maxval 15 scaled up", std::string("P5 2 1 15 ") + "\x0f\x05", {255, 255, 255, 85, 85, 85}},
-      {"P6 with a blank, not a newline, before the pixels", std::string("P6 1 1 255 ") + "\n\x07\x08",
+      {"P5 of maxval 15 scaled up",
+       std::string("P5 2 1 15 ") + "\x0f\x05",
+       {255, 255, 255, 85, 85, 85}},
+      {"P6 with a blank, not a newline, before the pixels",
+       std::string("P6 1 1 255 ") + "\n\x07\x08",
        {10, 7, 8}},
       {"sample above maxval counts as maxval", "P2 1 1 100 300", {255, 255, 255}},
   };
@@ -454,8 +463,8 @@ TEST_F(Images, SnapshotsFullAndHalfSize) {
       const int y = 1 + 2 * r;
       const int x = 1 + 2 * col;
       for (int c = 0; c < 3; ++c) {
-        const int diag = at(y - 1, x - 1, c) + at(y - 1, x + 1, c) + at(y + 1, x - 1, c) +
-                         at(y + 1, x + 1, c);
+        const int diag =
+            at(y - 1, x - 1, c) + at(y - 1, x + 1, c) + at(y + 1, x - 1, c) + at(y + 1, x + 1, c);
         const int edge = at(y - 1, x, c) + at(y + 1, x, c) + at(y, x - 1, c) + at(y, x + 1, c);
         const int want = ((((diag >> 1) + edge) >> 1) + at(y, x, c)) >> 2;
         differing_neighbours += at(y, x, c) != at(y - 1, x - 1, c);
@@ -478,6 +487,17 @@ TEST_F(Images, MovieFramesAreNumberedFilesInTheWorkingDirectory) {
   Glim_MakeMovie(0);
   GlimUpdateCheck();
   EXPECT_FALSE(exists("frame00000124.ppm"));
+
+  // The start-up option turns movie mode on with half-size frames.
+  char program[] = "movie";
+  char option[] = "-glim_make_movie";
+  char *argv[] = {program, option, nullptr};
+  Glim_AcceptCommandLineArguments(2, argv);
+  EXPECT_EQ(glim_make_movie, 1);
+  GlimUpdateCheck();
+  const NetpbmImage frame = load_ppm("frame00000124.ppm");
+  EXPECT_EQ(frame.width, 320);
+  EXPECT_EQ(frame.height, 240);
 }
 
 } // namespace
