@@ -717,8 +717,9 @@ GlimImage *Glim_Read_Image_File(const char *filename);
     it was. */
 GlimImage *Glim_Make_Image_From_Matrix(const char *name, int rows, int columns,
                                        const unsigned char *rgb);
-/** Frees the image of that name with its texture; objects must no longer
-    show it. Prints a message when no such image is loaded. */
+/** Frees the image of that name with its texture; objects that showed it
+    show no image from then on. Prints a message when no such image is
+    loaded. */
 void Glim_Dispose_Image(const char *name);
 /** The image's size as read (width, height) and as held in its RGB buffer
     after resampling (buffer_width, buffer_height); any pointer may be

@@ -345,6 +345,29 @@ void realise(GlimImage *img) {
   upload(img);
 }
 
+// Objects that show a disposed image show none from then on, instead of
+// drawing from freed memory: every object, hidden ones included.
+void forget_image(const GlimImage *img) {
+  std::vector<GlimObject *> pending;
+  for (GlimObject *top = GlimRootObject; top != nullptr; top = top->next) {
+    pending.push_back(top);
+  }
+  while (!pending.empty()) {
+    GlimObject *o = pending.back();
+    pending.pop_back();
+    if (o->image == img) {
+      o->image = nullptr;
+    }
+    for (GlimObject *c = o->children; c != nullptr; c = c->next) {
+      pending.push_back(c);
+    }
+    for (GlimObject *c = o->hidden_children; c != nullptr; c = c->next) {
+      pending.push_back(c);
+    }
+  }
+  ++Glim_Display_Changed;
+}
+
 std::unique_ptr<GlimImage> new_record(const char *name, int width, int height) {
   auto img = std::make_unique<GlimImage>();
   img->name = name;
@@ -682,6 +705,7 @@ void Glim_Dispose_Image(const char *name) {
   for (GlimImage **head : {&Glim_image_list, &unrealised_images}) {
     if (GlimImage *img = name != nullptr ? find_in(*head, name) : nullptr) {
       unlink_from(head, img);
+      forget_image(img);
       free_image(img);
       return;
     }

@@ -251,10 +251,17 @@ TEST_F(Images, WideImageIsResampledToASquareTexture) {
   EXPECT_EQ(texels[(5 * 128 + 100) * 4 + 1], 50 * 5 / 128);
   EXPECT_EQ(texels[(5 * 128 + 100) * 4 + 3], 255);
 
-  // A second read is the cached record; a disposed one is read again.
+  // A second read is the cached record. Disposing of it takes it from the
+  // panel and the button that show it, which then draw without it.
   EXPECT_EQ(Glim_Read_Image_File(dir_.file("wide.ppm").c_str()), img);
+  GlimObject *panel = GlimMakeImagePanel_ImgPtr(GlimOuterWindow, img, 10, 10, 30, 30);
+  GlimObject *button = GlimMakeButton(GlimOuterWindow, "", nullptr, nullptr, 50, 10, 30, 30);
+  Glim_Set_Button_Icon(button, img);
   Glim_Dispose_Image(dir_.file("wide.ppm").c_str());
   EXPECT_EQ(Glim_image_list, nullptr);
+  EXPECT_EQ(panel->image, nullptr);
+  EXPECT_EQ(button->image, nullptr);
+  GlimDrawAll_scene(1);
   testing::internal::CaptureStdout();
   Glim_Dispose_Image("wide.ppm");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
