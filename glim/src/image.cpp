@@ -613,7 +613,12 @@ unsigned image_display_list(const GlimImage *image) {
   if (img->realised && !img->uploaded) {
     upload(img); // made before the window's GL context existed
   }
-  return img->uploaded ? img->display_list : 0;
+  if (!img->uploaded) {
+    // Unrealised: no texture of another image may show in its place.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return 0;
+  }
+  return img->display_list;
 }
 
 void start_movie_mode() {
