@@ -46,6 +46,8 @@ const Box kMeters = kWindow.in(1, 1, 56, 55);
 const Box kColumn = kMeters.in(45, 3, 8, 75); // LED meter, 10 lamps, lamp k at 5 + 9k
 const Box kMore = kMeters.in(84, 60, 14, 12);
 const Box kGauge = kMeters.in(2, 3, 40, 90 * 0.85f); // the dial's frame
+const Box kBars = kMeters.in(56, 18, 10, 60);        // vertical bar meter
+const Box kLamps = kMeters.in(69, 34, 29, 20);       // three lights at x 18, 50, 82
 const Box kImages = kWindow.in(1, 57, 56, 42);
 const Box kImage = kImages.in(3, 5, 40, 88);
 const Box kIcon = kImages.in(48, 5, 20, 40);
@@ -180,6 +182,21 @@ TEST_F(GadgetsPage, ShowsTheImageTheIconAndTheMetersAtTheirLevel) {
                                            std::fmin(1.0f, 1.8f * t / 5.026544f), 0.0f);
   EXPECT_TRUE(seen_near(s, dial_x(0.15f, band), dial_y(0.15f, band), band_colour))
       << "no colour band on the dial";
+  // Level 40: the bar reaches 40 percent (94.5 - 36), the second bar, set
+  // by index, covers 0 to 20 in blue; only the first light is on.
+  EXPECT_TRUE(
+      near(s.at_percent(kBars.cx(), kBars.y(0.65f)), testsupport::rgb(0.1f, 0.6f, 0.1f), 8));
+  EXPECT_TRUE(
+      near(s.at_percent(kBars.cx(), kBars.y(0.85f)), testsupport::rgb(0.2f, 0.4f, 1.0f), 8));
+  EXPECT_FALSE(
+      near(s.at_percent(kBars.cx(), kBars.y(0.5f)), testsupport::rgb(0.1f, 0.6f, 0.1f), 8));
+  const Rgb off = testsupport::rgb(0.25f, 0.25f, 0.25f);
+  for (int i = 0; i < 3; ++i) {
+    // Right of the lamp's centre, where the shading leaves its own colour.
+    const float x = kLamps.x((18.0f + 32.0f * static_cast<float>(i) + 0.4f * 12.0f) / 100.0f);
+    const float y = kLamps.y((50.0f + 0.4f * 12.0f * 0.15f) / 100.0f);
+    EXPECT_TRUE(near(s.at_percent(x, y), i == 0 ? kLampLit : off, 8)) << "light " << i;
+  }
   // Level 40: the bottom four lamps of the column are lit, the rest dark.
   for (int k = 0; k < 10; ++k) {
     EXPECT_EQ(near(lamp(s, k), kLampLit, 8), k >= 6) << "lamp " << k << " from the top";
