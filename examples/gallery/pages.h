@@ -20,5 +20,6 @@ void add_basics_page(GlimObject *outer);
 void add_widgets_page(GlimObject *outer);
 // Menus with a submenu and a disabled item, buttons with hover boxes.
 void add_menus_page(GlimObject *outer);
+void add_gadgets_page(GlimObject *outer);
 
 } // namespace gallery

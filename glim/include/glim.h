@@ -881,6 +881,126 @@ void Glim_Disable_Hoverboxes(void);
 void glim_hover_box_check(void);
 /** Removes the box that is shown, if any. */
 void kill_hoverbox(void);
+/* ---- Gauges, meters and indicator lights -------------------------------- */
+
+/* Levels and values are percent, 0 to 100; anything outside (or not a
+   number) counts as the nearer end. Setters given another kind of object
+   print an error line and change nothing. */
+
+/** An LED meter: a sunken grey frame holding `lamps` flat lamp panels in
+    `color`, a column when `orientation` is 'v' (lamp 0 at the top), else a
+    row (lamp 0 at the right). Returns the meter (kind GLIM_KIND_LED_METER),
+    or null after a message when lamps is below 1. */
+GlimObject *Glim_MakeLEDmeter(GlimObject *parent, int lamps, char orientation, float left,
+                              float top, float width, float height, GlimColor color);
+/** Lights round(level% of the lamps), counted from the bottom (a column) or
+    the left (a row), in `lit`; the other lamps get `unlit`. */
+void Glim_SetLEDmeter(GlimObject *meter, float level, GlimColor unlit, GlimColor lit);
+/** Colours the lamps from the one `level1` reaches to the one `level2`
+    reaches (either order, both included); the others keep their colours. */
+void Glim_SetLEDmeter_Range(GlimObject *meter, float level1, float level2, GlimColor color);
+/** A bar meter: a sunken grey frame with one bar in `color` that grows up
+    from the bottom ('v') or right from the left edge (any other
+    orientation). Returns the meter (kind GLIM_KIND_BAR_METER). */
+GlimObject *Glim_MakeBarMeter(GlimObject *parent, char orientation, float left, float top,
+                              float width, float height, GlimColor color);
+/** Sets the newest bar of the meter to the level. */
+void Glim_SetBarMeter(GlimObject *meter, float level);
+/** Makes bar `index` (0 is the first, in the order made) span the levels lo
+    to hi in `color`; an index past the last bar adds one new bar and sets
+    that; a negative index does nothing. */
+void Glim_SetBarmeter_Range(GlimObject *meter, int index, float lo, float hi, GlimColor color);
+/** A round dial gauge 0 to 100 with a needle, in a raised grey frame
+    0.85 x height high, with a title strip below when the title is not empty.
+    Returns the gauge (kind GLIM_KIND_GAUGE), or null after a message when
+    the parent is not a panel. */
+GlimObject *Glim_MakeGauge2(GlimObject *parent, const char *title, float left, float top,
+                            float width, float height);
+/** Points the gauge's needle at the value and colours it. */
+void Glim_SetGauge2(GlimObject *gauge, float value, GlimColor needle);
+/** An indicator light: a black disk of the radius centred at x, y in the
+    parent, holding a shaded lamp of 80 percent of its radius in `color`.
+    Returns the outer disk, or null after a message when the parent is not a
+    panel. */
+GlimObject *Glim_AddIndicatorLight(GlimObject *parent, float x, float y, float radius,
+                                   GlimColor color);
+/** Sets the lamp colour of an indicator light. */
+void Glim_SetIndicatorLight(GlimObject *light, GlimColor color);
+/** Sets the rim colour of an indicator light. */
+void Glim_SetIndicatorLightBorder(GlimObject *light, GlimColor color);
+
+/* ---- Images, snapshots and movies ------------------------------------------ */
+
+/* Images read or made are cached by name on Glim_image_list (newest first)
+   and belong to the cache: objects showing one never free it. */
+extern GlimImage *Glim_image_list;
+extern int32_t GlimTextureNumber;  /* counter of provisional texture ids */
+extern int32_t glim_snapshot_size; /* 1 full-size snapshots, other values half */
+extern int32_t glim_make_movie;    /* nonzero: a frame after every update pass */
+extern int32_t glim_movieframe;    /* number of the next movie frame */
+
+/** Reads an image file: Netpbm P2, P3, P5 and P6 directly (any maximum value
+    up to 65535, scaled to 8 bits), JPEG, GIF and PNG (by the name's ending,
+    any letter case) and anything else through the Netpbm converters, which
+    read the file on their standard input and are never given its name.
+    Returns the cached record when the name was read before. Null after a
+    message on standard output when the file cannot be opened, converted or
+    read, is a bitmap (P1, P4), or has more than 25,000,000 pixels. */
+GlimImage *Glim_Read_Image_File(const char *filename);
+/** Makes (or remakes, when the name is cached) an image from a row-major
+    rows x columns matrix of RGB bytes. Null after a message when the size is
+    not positive or above 25,000,000 pixels; a cached image is then kept as
+    it was. */
+GlimImage *Glim_Make_Image_From_Matrix(const char *name, int rows, int columns,
+                                       const unsigned char *rgb);
+/** Frees the image of that name with its texture; objects that showed it
+    show no image from then on. Prints a message when no such image is
+    loaded. */
+void Glim_Dispose_Image(const char *name);
+/** The image's size as read (width, height) and as held in its RGB buffer
+    after resampling (buffer_width, buffer_height); any pointer may be
+    null. All zero for a null image. */
+void Glim_Get_Image_Size(const GlimImage *image, int *width, int *height, int *buffer_width,
+                         int *buffer_height);
+/** The image's RGB buffer: buffer_height rows of buffer_width pixels, top
+    row first, three bytes each; null for a null image. */
+const unsigned char *Glim_Get_Image_Pixels(const GlimImage *image);
+/** Sets glim_snapshot_size (1 full size, any other value half size) and
+    returns the previous value. */
+int Glim_SnapShot_Size(int size);
+/** Writes the window's contents as a binary PPM file, at full or half size
+    (a 1-2-1 weighted average of each 3 x 3 neighbourhood). */
+void Glim_Snapshot(const char *path);
+/** Turns movie mode on (nonzero) or off. */
+void Glim_MakeMovie(int on);
+/** Writes the next movie frame, "frame" with the frame number in at least
+    eight digits and ".ppm" (frame00000000.ppm, ...), in the working
+    directory, and counts it. */
+void glim_snapmovieframe(void);
+
+/* ---- Layout grid ---------------------------------------------------------- */
+
+/** A layout grid: an invisible panel in `container` at left, top, width,
+    height whose rows stack from the top and whose cells run from the left in
+    shared columns. Gaps are percent of the grid's width (columns) and height
+    (rows); row_height is the default height of a row. */
+GlimObject *glim_layout_new(GlimObject *container, int columns, int rows, float left, float top,
+                            float width, float height, float column_gap, float row_gap,
+                            float row_height);
+/** Adds a row below the current one and makes it current; height 0 takes
+    the default row height. Returns the row. */
+GlimObject *glim_layout_add_row(GlimObject *layout, float height);
+/** Adds a cell to the row (null: the current row) in the next column; a
+    width above 0 fixes that column at least that wide, else it is
+    flexible. Returns the cell, an invisible panel to put widgets in. */
+GlimObject *glim_layout_add_col(GlimObject *layout, GlimObject *row, float width);
+/** Re-places every row and cell after column widths changed; returns the
+    height used, in percent of the grid. */
+float glim_layout_reflow(GlimObject *layout);
+/** The current row index (rows added so far). */
+int glim_layout_row_index_get(GlimObject *layout);
+/** The current column index (cells added to the current row). */
+int glim_layout_col_index_get(GlimObject *layout);
 
 #ifdef __cplusplus
 }

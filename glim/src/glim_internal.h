@@ -609,5 +609,62 @@ void list_link_release(GlimObject *link);
 void tabs_release(GlimObject *obj);
 // Frees every tab group record (the reset's part, tabs.cpp).
 void reset_tabs();
+// ---- images (image.cpp) ----
+
+// A Netpbm image read from memory: the pixels as 8-bit RGB, rows top first.
+struct NetpbmImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+enum class NetpbmStatus {
+  Ok,
+  NotNetpbm, // no "P1".."P6" magic
+  Bitmap,    // P1 or P4: not read
+  BadHeader, // a size or maximum value missing, not a number, or out of its range
+  TooLarge,  // width x height is 0 or above kMaxImagePixels (width, height are set)
+  Truncated, // the pixels end early
+  BadSample, // a plain (ASCII) sample is not a number up to 65535
+};
+// The largest image read or made, in pixels.
+inline constexpr long long kMaxImagePixels = 25000000;
+// Parses a whole Netpbm file held in memory: P2, P3, P5 and P6 with any
+// maximum value 1..65535 (two bytes per sample above 255), every sample
+// scaled to 0..255. Never reads outside `bytes`; on failure `out` holds at
+// most the width and height read.
+NetpbmStatus parse_netpbm(std::span<const unsigned char> bytes, NetpbmImage &out);
+// The texture size for an image size: 32 up to 32, then the first of 64 ..
+// 2048 not below it, else 4096.
+int texture_ladder(int size);
+// Nearest-neighbour resampling of a width x height RGB image to n x n:
+// output (i, j) takes source row floor(height x i / n), column
+// floor(width x j / n).
+std::vector<unsigned char> resample_square(const unsigned char *rgb, int width, int height, int n);
+// Half-size snapshot pixels from a window read back bottom row first:
+// (width - 1) / 2 x (height - 1) / 2 pixels, top row first, each the 1-2-1
+// weighted average of a 3 x 3 neighbourhood. Empty below 3 x 3.
+std::vector<unsigned char> half_size_pixels(const unsigned char *bottom_up, int width, int height,
+                                            int *out_width, int *out_height);
+// "frame" + the number in at least eight digits + ".ppm".
+std::string movie_frame_name(int number);
+// Frees every cached image and its texture; part of reset_toolkit.
+void reset_images();
 
 } // namespace glim::detail
+
+// The image record that glim.h names: one per distinct name on
+// Glim_image_list, owned by the image cache (image.cpp).
+struct GlimImage {
+  int width = 0, height = 0;               // as read
+  int buffer_width = 0, buffer_height = 0; // of rgb, after resampling
+  std::vector<unsigned char> rgb;          // rows top first
+  std::string name;                        // the cache key, compared exactly
+  int texel_count = 0;
+  int texture_rows = 0, texture_columns = 0;
+  int texture_id = 0;              // the counter's number, then the GL texture name
+  std::vector<unsigned char> rgba; // texture_rows x texture_columns texels
+  unsigned display_list = 0;       // binds the texture
+  bool realised = false;           // made into a texture (now or at first draw)
+  bool uploaded = false;           // the texture exists in GL
+  GlimImage *next = nullptr;
+};

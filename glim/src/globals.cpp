@@ -110,6 +110,11 @@ int32_t Glim_letter_orientation = 0;
 
 // ---- images -------------------------------------------------------------------------
 int32_t glim_realize_image = 1;
+GlimImage *Glim_image_list = nullptr; // the cache; reset_images frees it
+int32_t GlimTextureNumber = 0;
+int32_t glim_snapshot_size = 1;
+int32_t glim_make_movie = 0;
+int32_t glim_movieframe = 0;
 
 // ---- sliders ------------------------------------------------------------------------
 float glim_default_slider_width = 3.0f; // thickness of new sliders, percent of the container
@@ -238,6 +243,11 @@ const Initial kToolkitGlobals[] = {
     Initial(glim_hover_text_size),
     Initial(glim_hover_panel_color),
     Initial(glim_hover_text_color),
+    Initial(Glim_image_list),
+    Initial(GlimTextureNumber),
+    Initial(glim_snapshot_size),
+    Initial(glim_make_movie),
+    Initial(glim_movieframe),
 };
 
 // What start-up made for the window system and what the GL state was set up
@@ -272,6 +282,7 @@ void (*const kAreaResets[])() = {
     glim::detail::reset_file_paths,        // file_paths.cpp
     glim::detail::reset_tabs,              // tabs.cpp
     glim::detail::reset_hover,             // hover.cpp
+    glim::detail::reset_images,            // image.cpp: the image cache
 };
 
 } // namespace
