@@ -201,6 +201,30 @@ bool inside(const GlimObject *list, const GlimObject *row) {
 
 namespace glim::detail {
 
+void follow_text_scroll(GlimObject *text) {
+  GlimObject *box = text != nullptr ? text->parent : nullptr;
+  GlimObject *bar = box != nullptr ? box->children : nullptr;
+  while (bar != nullptr && bar->kind != GLIM_KIND_TEXT_SCROLLBAR) {
+    bar = bar->next;
+  }
+  GlimObject *knob = bar != nullptr ? knob_of(bar) : nullptr;
+  if (knob == nullptr) {
+    return;
+  }
+  const int lines = text_newlines(text->text != nullptr ? text->text : "") + 1;
+  const int rows = std::max(1, text->rows);
+  const int hidden = std::max(0, lines - rows);
+  const float h =
+      kScrollbarKnobHeight * static_cast<float>(rows) / static_cast<float>(std::max(lines, rows));
+  const int first = std::clamp(text->first_row, 0, hidden);
+  const float top = hidden > 0 ? kScrollbarKnobInset + (kScrollbarKnobHeight - h) *
+                                                           static_cast<float>(first) /
+                                                           static_cast<float>(hidden)
+                               : kScrollbarKnobInset;
+  GlimResizePanel(knob, kScrollbarKnobInset, top, kScrollbarKnobWidth, h);
+  ++Glim_Display_Changed;
+}
+
 float slider_value(GlimObject *track) {
   return is_slider(track) && knob_of(track) != nullptr ? Glim_GetSlider(track) : 0.0f;
 }
@@ -252,20 +276,13 @@ void GlimAddTextScrollbar(GlimObject *formbox, float width) {
   track->z = formbox->z;
   track->value_callback = Glim_scrolltext;
   track->callback_param = track;
-  // The knob shows how much of the text is in view, as key handling keeps
-  // it when lines are added.
-  float knob_h = kScrollbarKnobHeight;
-  if (const GlimObject *text = box_text(formbox); text != nullptr) {
-    const int lines = glim::detail::text_newlines(text->text != nullptr ? text->text : "") + 1;
-    const int rows = std::max(1, text->rows);
-    knob_h =
-        kScrollbarKnobHeight * static_cast<float>(rows) / static_cast<float>(std::max(lines, rows));
-  }
   GlimObject *knob = GlimMakePanel(track, GLIM_PANEL_RAISED, kKnobColor, kScrollbarKnobInset,
-                                   kScrollbarKnobInset, kScrollbarKnobWidth, knob_h);
+                                   kScrollbarKnobInset, kScrollbarKnobWidth, kScrollbarKnobHeight);
   knob->kind = GLIM_KIND_TEXT_SCROLLBAR;
   knob->mouse_sensitive = kScrollbarKnob;
   knob->z = formbox->z + kScrollbarKnobDepth * Glim_DZ;
+  // The knob shows how much of the text is in view, and where.
+  glim::detail::follow_text_scroll(box_text(formbox));
   ++Glim_Display_Changed;
 }
 

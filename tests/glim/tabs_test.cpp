@@ -96,8 +96,7 @@ TEST_F(Tabs, AnEmptyGroupAndBadArguments) {
 TEST_F(Tabs, NamesAreCopied) {
   char name[] = "Mine";
   char *names[] = {name};
-  GlimTabGroup *g =
-      Glim_Tabbed_Panel_New(root_, 1, names, GlimSetColor(1, 1, 1), 0, 0, 50, 50, 10);
+  GlimTabGroup *g = Glim_Tabbed_Panel_New(root_, 1, names, GlimSetColor(1, 1, 1), 0, 0, 50, 50, 10);
   name[0] = 'X';
   EXPECT_STREQ(g->names[0], "Mine");
   char label[16];
