@@ -74,14 +74,15 @@ Axis along(GlimObject *o, bool horizontal) { return horizontal ? x_axis(o) : y_a
 Axis across(GlimObject *o, bool horizontal) { return horizontal ? y_axis(o) : x_axis(o); }
 
 // Puts the knob at value along one axis of the track, its absolute length
-// times size (never longer than the track). Its percent edges are true
-// percentages of the track, so that a re-layout keeps it where it is and
-// Glim_GetSlider reads the value back.
-void place_on_axis(Axis knob, Axis track, double value, double size) {
+// times size. Its percent edges are true percentages of the track, so that a
+// re-layout keeps it where it is and Glim_GetSlider reads the value back.
+// Along the slider's axis the knob is never longer than the track; across
+// it, it may overhang.
+void place_on_axis(Axis knob, Axis track, double value, double size, bool along_axis) {
   const double t0 = *track.abs_lo, t1 = *track.abs_hi;
   const double span = t1 - t0;
   double w = (*knob.abs_hi - *knob.abs_lo) * size;
-  if (span > 0) {
+  if (along_axis && span > 0) {
     w = std::min(w, span);
   }
   const double w_percent = span > 0 ? w * 100.0 / span : 0.0;
@@ -311,7 +312,7 @@ void Glim_SetSlider(GlimObject *slider, float value, float size) {
     return;
   }
   const bool horizontal = slider->kind == GLIM_KIND_HSLIDER;
-  place_on_axis(along(knob, horizontal), along(slider, horizontal), value, size);
+  place_on_axis(along(knob, horizontal), along(slider, horizontal), value, size, true);
   ++Glim_Display_Changed;
 }
 
@@ -329,8 +330,8 @@ void Glim_SetSliderKnob(GlimObject *slider, float value, float width_factor, flo
     return;
   }
   const bool horizontal = slider->kind == GLIM_KIND_HSLIDER;
-  place_on_axis(x_axis(knob), x_axis(slider), horizontal ? value : 0.5, width_factor);
-  place_on_axis(y_axis(knob), y_axis(slider), horizontal ? 0.5 : value, height_factor);
+  place_on_axis(x_axis(knob), x_axis(slider), horizontal ? value : 0.5, width_factor, horizontal);
+  place_on_axis(y_axis(knob), y_axis(slider), horizontal ? 0.5 : value, height_factor, !horizontal);
   ++Glim_Display_Changed;
 }
 

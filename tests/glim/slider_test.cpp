@@ -73,7 +73,13 @@ TEST_F(Slider, TheKnobStaysInsideTheTrackAndBadValuesAreRefused) {
   EXPECT_FLOAT_EQ(knob->xleft, 10);
   EXPECT_FLOAT_EQ(knob->xright, 50);
   EXPECT_EQ(Glim_GetSlider(s), 0.0f) << "a knob that fills its track reads 0";
-  Glim_SetSliderKnob(s, 0.5f, 0.1f, 1.0f);
+  // The knob at 0.3, a tenth as long, twice as thick and centred across.
+  const float thick = knob->ybottom - knob->ytop;
+  Glim_SetSliderKnob(s, 0.3f, 0.1f, 2.0f);
+  EXPECT_NEAR(knob->xright - knob->xleft, 4, 1e-4);
+  EXPECT_NEAR(Glim_GetSlider(s), 0.3f, 1e-5);
+  EXPECT_NEAR(knob->ybottom - knob->ytop, 2 * thick, 1e-4);
+  EXPECT_NEAR(cy(knob), cy(s), 1e-4);
   Glim_SetSlider(s, 7.0f, 1.0f);
   EXPECT_FLOAT_EQ(Glim_GetSlider(s), 1.0f) << "clamped";
   EXPECT_FLOAT_EQ(knob->xright, 50);
