@@ -236,7 +236,14 @@ void scroll_list_down(GlimObject *scrollable) { Glim_scrolllist_down(scrollable)
 
 } // namespace glim::detail
 
-void Glim_Set_Default_Slider_Width(float width) { glim_default_slider_width = width; }
+void Glim_Set_Default_Slider_Width(float width) {
+  if (!(width > 0) || !std::isfinite(width)) {
+    std::printf("Glim_Set_Default_Slider_Width: width %g is not above 0; it stays %g.\n", width,
+                glim_default_slider_width);
+    return;
+  }
+  glim_default_slider_width = width;
+}
 
 GlimObject *GlimMakeSliderHorizontal(GlimObject *container,
                                      void (*callback)(void *param, float value), void *param,

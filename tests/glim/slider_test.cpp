@@ -139,6 +139,11 @@ TEST_F(Slider, ThicknessScalesTrackAndKnobAcrossTheAxisAndOneChangesNothing) {
     EXPECT_FLOAT_EQ(Glim_GetSlider(s), 0.5f) << "the value is untouched";
   }
   EXPECT_FLOAT_EQ(glim_default_slider_width, 4.0f);
+  testing::internal::CaptureStdout();
+  Glim_Set_Default_Slider_Width(0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Glim_Set_Default_Slider_Width: width 0 is not above 0; it stays 4.\n");
+  EXPECT_FLOAT_EQ(glim_default_slider_width, 4.0f);
   reset();
   EXPECT_FLOAT_EQ(glim_default_slider_width, 3.0f) << "the reset puts it back";
 }

@@ -35,6 +35,10 @@ TEST_F(Tabs, ANewGroupShowsTheFirstPageWithItsTabPressed) {
   EXPECT_EQ(g->outer->parent, root_);
   EXPECT_EQ(g->outer->kind, GLIM_KIND_TABBED_PANEL);
   EXPECT_EQ(g->outer->aux, g->content);
+  testing::internal::CaptureStdout();
+  GlimPrintfObjectTreeRecursive(g->outer, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("    Panel (301 1 1) [", 0), 0u)
+      << "dumped as the panel it is";
   EXPECT_EQ(g->outer->subtype, GLIM_PANEL_RAISED);
   EXPECT_FLOAT_EQ(g->outer->thickness, 0.2f);
   EXPECT_EQ(g->content->parent, g->outer);
