@@ -95,8 +95,8 @@ void add_tabs(GlimObject *outer) {
   static char one[] = "One", two[] = "Two", three[] = "Three";
   static char *names[] = {one, two, three};
   const GlimColor squares[] = {{0.8f, 0.2f, 0.2f}, {0.2f, 0.7f, 0.2f}, {0.2f, 0.3f, 0.8f}};
-  tabs = Glim_Tabbed_Panel_New(outer, 3, names, GlimSetColor(0.85f, 0.85f, 0.8f), 2, 36, 46, 40,
-                               12);
+  tabs =
+      Glim_Tabbed_Panel_New(outer, 3, names, GlimSetColor(0.85f, 0.85f, 0.8f), 2, 36, 46, 40, 12);
   for (int i = 0; i < 3; ++i) {
     GlimObject *page = Glim_tabbed_panel_get_panel(tabs, i);
     label(page, names[i], 5, 8);

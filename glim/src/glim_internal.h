@@ -429,6 +429,9 @@ void set_slider(GlimObject *track, float value, float size);
 void scroll_list(GlimObject *list, float value);
 void scroll_list_up(GlimObject *scrollable);
 void scroll_list_down(GlimObject *scrollable);
+// The knob of the text scrollbar beside a box's text (if there is one) sized
+// for the share of its lines in view and placed for its first row shown.
+void follow_text_scroll(GlimObject *text);
 // selection_list.cpp: mark or unmark the rows of coordinated lists that
 // stand beside the item.
 void set_parallel_selection_items(GlimObject *item, int selected);

@@ -51,6 +51,7 @@ void append_to(GlimObject **head, GlimObject *obj) {
 const char *dump_word(int kind) {
   switch (kind) {
   case GLIM_KIND_PANEL:
+  case GLIM_KIND_TABBED_PANEL: // a tab group's panel, which owns the group
     return "Panel";
   case GLIM_KIND_BUTTON:
   case GLIM_KIND_TAB_BUTTON:

@@ -74,14 +74,15 @@ Axis along(GlimObject *o, bool horizontal) { return horizontal ? x_axis(o) : y_a
 Axis across(GlimObject *o, bool horizontal) { return horizontal ? y_axis(o) : x_axis(o); }
 
 // Puts the knob at value along one axis of the track, its absolute length
-// times size (never longer than the track). Its percent edges are true
-// percentages of the track, so that a re-layout keeps it where it is and
-// Glim_GetSlider reads the value back.
-void place_on_axis(Axis knob, Axis track, double value, double size) {
+// times size. Its percent edges are true percentages of the track, so that a
+// re-layout keeps it where it is and Glim_GetSlider reads the value back.
+// Along the slider's axis the knob is never longer than the track; across
+// it, it may overhang.
+void place_on_axis(Axis knob, Axis track, double value, double size, bool along_axis) {
   const double t0 = *track.abs_lo, t1 = *track.abs_hi;
   const double span = t1 - t0;
   double w = (*knob.abs_hi - *knob.abs_lo) * size;
-  if (span > 0) {
+  if (along_axis && span > 0) {
     w = std::min(w, span);
   }
   const double w_percent = span > 0 ? w * 100.0 / span : 0.0;
@@ -201,6 +202,30 @@ bool inside(const GlimObject *list, const GlimObject *row) {
 
 namespace glim::detail {
 
+void follow_text_scroll(GlimObject *text) {
+  GlimObject *box = text != nullptr ? text->parent : nullptr;
+  GlimObject *bar = box != nullptr ? box->children : nullptr;
+  while (bar != nullptr && bar->kind != GLIM_KIND_TEXT_SCROLLBAR) {
+    bar = bar->next;
+  }
+  GlimObject *knob = bar != nullptr ? knob_of(bar) : nullptr;
+  if (knob == nullptr) {
+    return;
+  }
+  const int lines = text_newlines(text->text != nullptr ? text->text : "") + 1;
+  const int rows = std::max(1, text->rows);
+  const int hidden = std::max(0, lines - rows);
+  const float h =
+      kScrollbarKnobHeight * static_cast<float>(rows) / static_cast<float>(std::max(lines, rows));
+  const int first = std::clamp(text->first_row, 0, hidden);
+  const float top = hidden > 0 ? kScrollbarKnobInset + (kScrollbarKnobHeight - h) *
+                                                           static_cast<float>(first) /
+                                                           static_cast<float>(hidden)
+                               : kScrollbarKnobInset;
+  GlimResizePanel(knob, kScrollbarKnobInset, top, kScrollbarKnobWidth, h);
+  ++Glim_Display_Changed;
+}
+
 float slider_value(GlimObject *track) {
   return is_slider(track) && knob_of(track) != nullptr ? Glim_GetSlider(track) : 0.0f;
 }
@@ -211,7 +236,14 @@ void scroll_list_down(GlimObject *scrollable) { Glim_scrolllist_down(scrollable)
 
 } // namespace glim::detail
 
-void Glim_Set_Default_Slider_Width(float width) { glim_default_slider_width = width; }
+void Glim_Set_Default_Slider_Width(float width) {
+  if (!(width > 0) || !std::isfinite(width)) {
+    std::printf("Glim_Set_Default_Slider_Width: width %g is not above 0; it stays %g.\n", width,
+                glim_default_slider_width);
+    return;
+  }
+  glim_default_slider_width = width;
+}
 
 GlimObject *GlimMakeSliderHorizontal(GlimObject *container,
                                      void (*callback)(void *param, float value), void *param,
@@ -252,20 +284,13 @@ void GlimAddTextScrollbar(GlimObject *formbox, float width) {
   track->z = formbox->z;
   track->value_callback = Glim_scrolltext;
   track->callback_param = track;
-  // The knob shows how much of the text is in view, as key handling keeps
-  // it when lines are added.
-  float knob_h = kScrollbarKnobHeight;
-  if (const GlimObject *text = box_text(formbox); text != nullptr) {
-    const int lines = glim::detail::text_newlines(text->text != nullptr ? text->text : "") + 1;
-    const int rows = std::max(1, text->rows);
-    knob_h =
-        kScrollbarKnobHeight * static_cast<float>(rows) / static_cast<float>(std::max(lines, rows));
-  }
   GlimObject *knob = GlimMakePanel(track, GLIM_PANEL_RAISED, kKnobColor, kScrollbarKnobInset,
-                                   kScrollbarKnobInset, kScrollbarKnobWidth, knob_h);
+                                   kScrollbarKnobInset, kScrollbarKnobWidth, kScrollbarKnobHeight);
   knob->kind = GLIM_KIND_TEXT_SCROLLBAR;
   knob->mouse_sensitive = kScrollbarKnob;
   knob->z = formbox->z + kScrollbarKnobDepth * Glim_DZ;
+  // The knob shows how much of the text is in view, and where.
+  glim::detail::follow_text_scroll(box_text(formbox));
   ++Glim_Display_Changed;
 }
 
@@ -294,7 +319,7 @@ void Glim_SetSlider(GlimObject *slider, float value, float size) {
     return;
   }
   const bool horizontal = slider->kind == GLIM_KIND_HSLIDER;
-  place_on_axis(along(knob, horizontal), along(slider, horizontal), value, size);
+  place_on_axis(along(knob, horizontal), along(slider, horizontal), value, size, true);
   ++Glim_Display_Changed;
 }
 
@@ -312,8 +337,8 @@ void Glim_SetSliderKnob(GlimObject *slider, float value, float width_factor, flo
     return;
   }
   const bool horizontal = slider->kind == GLIM_KIND_HSLIDER;
-  place_on_axis(x_axis(knob), x_axis(slider), horizontal ? value : 0.5, width_factor);
-  place_on_axis(y_axis(knob), y_axis(slider), horizontal ? 0.5 : value, height_factor);
+  place_on_axis(x_axis(knob), x_axis(slider), horizontal ? value : 0.5, width_factor, horizontal);
+  place_on_axis(y_axis(knob), y_axis(slider), horizontal ? 0.5 : value, height_factor, !horizontal);
   ++Glim_Display_Changed;
 }
 

@@ -69,7 +69,9 @@ void forget_removed(GlimTabGroup &g) {
   }
 }
 
-void select_tab(void *selector) { Glim_tabbed_panel_select(static_cast<GlimTabSelector *>(selector)); }
+void select_tab(void *selector) {
+  Glim_tabbed_panel_select(static_cast<GlimTabSelector *>(selector));
+}
 
 } // namespace
 

@@ -153,7 +153,8 @@ TEST_F(GalleryWidgets, ANewSliderStandsAtHalfAndADragMovesItsKnobAndReportsTheVa
   // The knob covers the middle of the track, the trough shows either side.
   const float knob_w = kVolume.w * kKnobShare;
   ASSERT_TRUE(wait_for([&](const Snapshot &s) {
-    return is(s, kVolume.cx(), kVolume.cy(), kKnob) && is(s, kVolume.x(30), kVolume.cy(), kTrough) &&
+    return is(s, kVolume.cx(), kVolume.cy(), kKnob) &&
+           is(s, kVolume.x(30), kVolume.cy(), kTrough) &&
            is(s, kVolume.x(70), kVolume.cy(), kTrough);
   }));
   const float shift = 8; // percent of the window
@@ -210,9 +211,8 @@ TEST_F(GalleryWidgets, ALongListScrollsToItsEndAndShowsTheSelectedRowTinted) {
   // Another press ends the selection.
   click_at(kFruits.x(50), last_row_y - kFruits.h / kRows);
   ASSERT_TRUE(line("list Grape"));
-  EXPECT_TRUE(wait_for([&](const Snapshot &s) {
-    return is(s, kFruits.x(96), last_row_y, kWhite);
-  }));
+  EXPECT_TRUE(
+      wait_for([&](const Snapshot &s) { return is(s, kFruits.x(96), last_row_y, kWhite); }));
 }
 
 TEST_F(GalleryWidgets, SelectingRowThreeOfASlaveMarksTheMasterAndTheOtherSlave) {
@@ -247,7 +247,8 @@ TEST_F(GalleryWidgets, ATabShowsItsPageAndHidesTheOthers) {
     ASSERT_TRUE(line(std::string("tab ") + names[tab]));
     EXPECT_TRUE(wait_for([&](const Snapshot &s) {
       return is(s, kSquare.cx(), kSquare.cy(), kPageColour[tab]);
-    })) << "tab " << names[tab];
+    })) << "tab "
+        << names[tab];
     if (tab == 1) {
       save("gallery-widgets-tab-two");
     }

@@ -38,8 +38,7 @@ protected:
     return Glim_Make_Selection_List(GlimOuterWindow, 5, 10, left, 10, 20, 50);
   }
   static GlimObject *add(GlimObject *list, const std::string &text) {
-    return Glim_Add_Selection_Item(list, row_name(text), note,
-                                   const_cast<char *>(row_name(text)));
+    return Glim_Add_Selection_Item(list, row_name(text), note, const_cast<char *>(row_name(text)));
   }
   static std::vector<std::string> shown(GlimObject *list) {
     std::vector<std::string> out;

@@ -39,9 +39,9 @@ TEST_F(Slider, NewSlidersReadHalfAndKeepEverySetValueWhateverTheTrackSize) {
   for (const Track &tr : tracks) {
     for (bool horizontal : {true, false}) {
       GlimObject *c = container(5, 5, 80, 60);
-      GlimObject *s =
-          horizontal ? GlimMakeSliderHorizontal(c, note_value, tag("s"), tr.l, tr.t, tr.length)
-                     : GlimMakeSliderVertical(c, note_value, tag("s"), tr.l, tr.t, tr.length);
+      GlimObject *s = horizontal
+                          ? GlimMakeSliderHorizontal(c, note_value, tag("s"), tr.l, tr.t, tr.length)
+                          : GlimMakeSliderVertical(c, note_value, tag("s"), tr.l, tr.t, tr.length);
       ASSERT_NE(s, nullptr);
       EXPECT_FLOAT_EQ(Glim_GetSlider(s), 0.5f) << "a new slider";
       for (float v : values) {
@@ -73,7 +73,13 @@ TEST_F(Slider, TheKnobStaysInsideTheTrackAndBadValuesAreRefused) {
   EXPECT_FLOAT_EQ(knob->xleft, 10);
   EXPECT_FLOAT_EQ(knob->xright, 50);
   EXPECT_EQ(Glim_GetSlider(s), 0.0f) << "a knob that fills its track reads 0";
-  Glim_SetSliderKnob(s, 0.5f, 0.1f, 1.0f);
+  // The knob at 0.3, a tenth as long, twice as thick and centred across.
+  const float thick = knob->ybottom - knob->ytop;
+  Glim_SetSliderKnob(s, 0.3f, 0.1f, 2.0f);
+  EXPECT_NEAR(knob->xright - knob->xleft, 4, 1e-4);
+  EXPECT_NEAR(Glim_GetSlider(s), 0.3f, 1e-5);
+  EXPECT_NEAR(knob->ybottom - knob->ytop, 2 * thick, 1e-4);
+  EXPECT_NEAR(cy(knob), cy(s), 1e-4);
   Glim_SetSlider(s, 7.0f, 1.0f);
   EXPECT_FLOAT_EQ(Glim_GetSlider(s), 1.0f) << "clamped";
   EXPECT_FLOAT_EQ(knob->xright, 50);
@@ -116,9 +122,9 @@ TEST_F(Slider, ThicknessScalesTrackAndKnobAcrossTheAxisAndOneChangesNothing) {
     GlimObject *k = s->children;
     const GlimObject before_s = *s, before_k = *k;
     Glim_SetSlider_Thickness(s, 1.0f);
-    for (auto f : {&GlimObject::x1, &GlimObject::x2, &GlimObject::y1, &GlimObject::y2,
-                   &GlimObject::xleft, &GlimObject::xright, &GlimObject::ytop,
-                   &GlimObject::ybottom}) {
+    for (auto f :
+         {&GlimObject::x1, &GlimObject::x2, &GlimObject::y1, &GlimObject::y2, &GlimObject::xleft,
+          &GlimObject::xright, &GlimObject::ytop, &GlimObject::ybottom}) {
       EXPECT_FLOAT_EQ(s->*f, before_s.*f);
       EXPECT_FLOAT_EQ(k->*f, before_k.*f);
     }
@@ -132,6 +138,11 @@ TEST_F(Slider, ThicknessScalesTrackAndKnobAcrossTheAxisAndOneChangesNothing) {
     EXPECT_NEAR(horizontal ? k->ybottom - k->ytop : k->xright - k->xleft, 1.32f * thick, 1e-4);
     EXPECT_FLOAT_EQ(Glim_GetSlider(s), 0.5f) << "the value is untouched";
   }
+  EXPECT_FLOAT_EQ(glim_default_slider_width, 4.0f);
+  testing::internal::CaptureStdout();
+  Glim_Set_Default_Slider_Width(0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Glim_Set_Default_Slider_Width: width 0 is not above 0; it stays 4.\n");
   EXPECT_FLOAT_EQ(glim_default_slider_width, 4.0f);
   reset();
   EXPECT_FLOAT_EQ(glim_default_slider_width, 3.0f) << "the reset puts it back";
@@ -200,8 +211,8 @@ TEST_F(Slider, TheWheelStepsTheKnobPressedLast) {
 }
 
 TEST_F(Slider, TheTextScrollbarShowsTheLinesForItsKnobsPlace) {
-  GlimObject *box = GlimMakeTextEditBox(root_, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10", 4, 10, 10, 10,
-                                        40, 40);
+  GlimObject *box =
+      GlimMakeTextEditBox(root_, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10", 4, 10, 10, 10, 40, 40);
   testing::internal::CaptureStdout();
   GlimAddTextScrollbar(box, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -232,6 +243,23 @@ TEST_F(Slider, TheTextScrollbarShowsTheLinesForItsKnobsPlace) {
   release();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Scroll text\n"), std::string::npos) << out;
+
+  // When the caret scrolls the text, the knob goes along: at the last row
+  // it stands at the bottom, at the first at the top.
+  glim::detail::CaretRequest req;
+  req.focus = t;
+  req.char_width = 1;
+  req.char_height = 1;
+  req.row = 9;
+  glim::detail::place_caret(req);
+  EXPECT_EQ(t->first_row, 6);
+  EXPECT_NEAR(knob->y2, 100, 1e-4);
+  EXPECT_NEAR(knob->ybottom, bar->ybottom, 1e-4);
+  req.row = 0;
+  glim::detail::place_caret(req);
+  EXPECT_EQ(t->first_row, 0);
+  EXPECT_NEAR(knob->y1, 5, 1e-4);
+  EXPECT_NEAR(knob->y2 - knob->y1, 95.0f * 4 / 10, 1e-4);
 
   // On the box's text or with a negative width it is made on the box.
   GlimObject *other = GlimMakeTextEditBox(root_, "x", 2, 5, 60, 60, 20, 20);

@@ -6,6 +6,7 @@
 #include "pointer_fixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,10 @@ TEST_F(Tabs, ANewGroupShowsTheFirstPageWithItsTabPressed) {
   EXPECT_EQ(g->outer->parent, root_);
   EXPECT_EQ(g->outer->kind, GLIM_KIND_TABBED_PANEL);
   EXPECT_EQ(g->outer->aux, g->content);
+  testing::internal::CaptureStdout();
+  GlimPrintfObjectTreeRecursive(g->outer, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("    Panel (301 1 1) [", 0), 0u)
+      << "dumped as the panel it is";
   EXPECT_EQ(g->outer->subtype, GLIM_PANEL_RAISED);
   EXPECT_FLOAT_EQ(g->outer->thickness, 0.2f);
   EXPECT_EQ(g->content->parent, g->outer);
@@ -96,8 +101,7 @@ TEST_F(Tabs, AnEmptyGroupAndBadArguments) {
 TEST_F(Tabs, NamesAreCopied) {
   char name[] = "Mine";
   char *names[] = {name};
-  GlimTabGroup *g =
-      Glim_Tabbed_Panel_New(root_, 1, names, GlimSetColor(1, 1, 1), 0, 0, 50, 50, 10);
+  GlimTabGroup *g = Glim_Tabbed_Panel_New(root_, 1, names, GlimSetColor(1, 1, 1), 0, 0, 50, 50, 10);
   name[0] = 'X';
   EXPECT_STREQ(g->names[0], "Mine");
   char label[16];
@@ -132,6 +136,44 @@ TEST_F(Tabs, RemovedPagesAndTabsAreForgottenAndTheGroupGoesWithItsPanel) {
   Glim_RemoveObject(holder);
   testing::internal::CaptureStdout();
   Glim_tabbed_panel_select(&kept); // the group is gone: said, not used
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "GlimError: selecting a tab of no tabbed panel.\n");
+}
+
+// Every widget in one panel, with every global that can name one of them
+// pointing into it: removing the panel leaves none naming anything in it.
+TEST_F(Tabs, APanelOfEveryWidgetGoesWholeWithItsParent) {
+  GlimObject *panel = GlimMakePanel(root_, GLIM_PANEL_FLAT, grey(), 0, 0, 100, 100);
+  GlimObject *slider = GlimMakeSliderHorizontal(panel, nullptr, nullptr, 5, 5, 40);
+  GlimObject *list = Glim_Make_Selection_List(panel, 2, 5, 5, 65, 20, 20);
+  GlimObject *slave = Glim_Make_Selection_List(panel, 2, 5, 30, 65, 20, 20);
+  Glim_Coordinate_Selection_Lists(list, slave);
+  GlimObject *rows[3];
+  for (GlimObject *&r : rows) {
+    r = Glim_Add_Selection_Item(list, "row", nullptr, nullptr);
+    Glim_Add_Selection_Item(slave, "row", nullptr, nullptr);
+  }
+  GlimObject *box = GlimMakeTextEditBox(panel, "a\nb\nc", 2, 5, 75, 20, 20, 20);
+  GlimAddTextScrollbar(box, 0);
+  GlimTabGroup *g = make(panel, 2); // at (10, 10), 60 x 50
+  click(cx(rows[0]), cy(rows[0]));
+  ASSERT_EQ(Glim_Selected_Item, rows[0]);
+  press(cx(slider->children), cy(slider->children));
+  ASSERT_EQ(Glim_ClickedObject, slider->children);
+  Glim_keyboard_focus = box->children->next; // the box's text
+  glim_last_scrollable = list;
+  GlimTabSelector kept = g->selectors[0];
+
+  std::vector<GlimObject *> all;
+  glim::detail::walk_subtree(
+      panel, [&](GlimObject *o) { all.push_back(o); }, [](GlimObject *) {});
+  Glim_RemoveObject(panel);
+  for (GlimObject *o : all) {
+    EXPECT_TRUE(unnamed(o)) << "kind " << o->kind;
+  }
+  release();
+  testing::internal::CaptureStdout();
+  Glim_tabbed_panel_select(&kept);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "GlimError: selecting a tab of no tabbed panel.\n");
 }
