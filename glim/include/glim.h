@@ -10,6 +10,7 @@
 #define GLIM_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -644,6 +645,35 @@ void Glim_StripChart_Init(GlimObject *plot, int window, float ymin, float ymax,
 void Glim_StripChart_AddPoint(GlimObject *plot, float value);
 /* Draws a text object turned a quarter turn counter-clockwise. */
 void Glim_Rotate_Text(GlimObject *text);
+
+/* ---- Test capture and playback ------------------------------------------ */
+
+/* The capture file while a capture runs, else null; the key and mouse
+   handlers write a line to it for every event they handle. */
+extern FILE *glim_test_file;
+/* 0 idle; 1 playback requested by -glim_test_play; 2 playback running. */
+extern int32_t glim_test_playback;
+/* Number of the next split file, "glim_test_capture<n>.xml". */
+extern int32_t glim_test_capnum;
+/* The pause window's frame while playback is paused, else null. */
+extern GlimObject *glim_playtest_pause_window;
+
+/** Starts recording every key and mouse event into "glim_test_capture.xml"
+    in the working directory (truncated first). While the capture runs,
+    Control with y inserts a pause, with m a marker, and with b continues the
+    capture in the next split file. Prints a warning and does nothing while a
+    capture file is already open. */
+void Glim_Start_Capturing_TestFile(void);
+/** Closes the capture file (a warning when none is open). */
+void Glim_Close_TestFile(void);
+/** Replays the capture file at path into the running program with its
+    recorded timing, keeping the display refreshed; returns at the end of the
+    file. Elements that cannot be read are reported with their line and
+    skipped. */
+void Glim_Apply_Test_Stimuli(const char *path);
+/** Callback of the pause window's Resume button: removes the window and
+    lets the paused playback go on (param is not used). */
+void Glim_Resume_Playback(void *param);
 
 #ifdef __cplusplus
 }

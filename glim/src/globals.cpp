@@ -111,13 +111,29 @@ int32_t Glim_letter_orientation = 0;
 // ---- images -------------------------------------------------------------------------
 int32_t glim_realize_image = 1;
 
+// ---- test capture and playback ---------------------------------------------------
+FILE *glim_test_file = nullptr;
+int32_t glim_test_playback = 0;
+int32_t glim_test_capnum = 0;
+GlimObject *glim_playtest_pause_window = nullptr;
+
 namespace {
 
 // Every global that names an object. Removing an object clears those that
 // name it; a new global of this sort belongs here too.
 GlimObject **const kObjectReferences[] = {
-    &GlimOuterWindow,       &Glim_Selected_Item,   &Glim_ClickedObject, &Glim_keyboard_focus,
-    &glim_highlighted_text, &glim_last_scrollable, &Glim_OpenMenu,
+    &GlimOuterWindow,
+    &Glim_Selected_Item,
+    &Glim_ClickedObject,
+    &Glim_keyboard_focus,
+    &glim_highlighted_text,
+    &glim_last_scrollable,
+    &Glim_OpenMenu,
+    // test playback: the pause window and the pointer arrow
+    &glim_playtest_pause_window,
+    &glim::detail::playback_arrow[0],
+    &glim::detail::playback_arrow[1],
+    &glim::detail::playback_arrow[2],
 };
 
 // A global and the bytes it was defined with; restore() writes them back.
@@ -200,6 +216,11 @@ const Initial kToolkitGlobals[] = {
     Initial(Glim_letter_orientation),
     // images
     Initial(glim_realize_image),
+    // test capture and playback (reset_capture closes the file first)
+    Initial(glim_test_file),
+    Initial(glim_test_playback),
+    Initial(glim_test_capnum),
+    Initial(glim_playtest_pause_window),
 };
 
 // What start-up made for the window system and what the GL state was set up
@@ -231,6 +252,7 @@ void (*const kAreaResets[])() = {
     glim::detail::reset_render_quality,    // render_quality.cpp
     glim::detail::reset_startup_options,   // window_x11.cpp
     glim::detail::use_wall_clock,          // clock.cpp
+    glim::detail::reset_capture,           // capture.cpp
 };
 
 } // namespace
