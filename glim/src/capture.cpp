@@ -393,6 +393,11 @@ void Glim_Apply_Test_Stimuli(const char *path) {
     }
     apply(*e);
   }
+  if (std::ferror(file.f)) {
+    // A file that could be opened but not read (a directory, say) is not
+    // an empty session.
+    std::printf("Error: Cannot read input file '%s'.\n", path);
+  }
   remove_arrow();
   glim_test_playback = 0;
   refresh();

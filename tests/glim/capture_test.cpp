@@ -110,14 +110,19 @@ const ReaderCase kReaderCases[] = {
      "<key hold=\"97\"/>\n<key press=\"97\"/>\n", "press 97 @2\n", ""},
     {"missing attributes are reported and the element skipped",
      "<mouse_click x=\"1\" state=\"0\"/>\n<mouse_move x=\"1\" y=\"2\" dy=\"3\"/>\n"
-     "<mouse_click y=\"1\"/>\n<mouse_move />\n<t />\n<key press/>\n<key press=\"5\"/>\n",
+     "<mouse_click y=\"1\"/>\n<mouse_move />\n<t />\n<key press/>\n<key press=\"5\"/>\n"
+     "<mouse_click x=\"1\" y=\"2\" button=\"1\"/>\n<mouse_move x=\"1\" dx=\"2\"/>\n"
+     "<mouse_move x=\"1\" y=\"2\" dx=\"3\"/>\n",
      "press 5 @7\n",
      "Error: expected 'y' attribute but found 'state' on line 1.\n"
      "Error: expected 'dx' attribute but found 'dy' on line 2.\n"
      "Error: expected 'x' attribute but found 'y' on line 3.\n"
      "Error: expected 'x' attribute but found '/' on line 4.\n"
      "Error: bad test time value '' on line 5.\n"
-     "Error: bad test key value '' on line 6.\n"},
+     "Error: bad test key value '' on line 6.\n"
+     "Error: expected 'state' attribute but found 'button' on line 8.\n"
+     "Error: expected 'y' attribute but found 'dx' on line 9.\n"
+     "Error: expected 'dy' attribute but found '/' on line 10.\n"},
     {"values that are no numbers",
      "<t t=\"soon\"/>\n<key press=\"97x\"/>\n<mouse_click x=\"a\" y=\"1\" state=\"0\"/>\n"
      "<mouse_click x=\"1\" y=\"b\" state=\"0\"/>\n<mouse_click x=\"1\" y=\"1\" state=\"up\"/>\n"
@@ -327,6 +332,17 @@ TEST_F(Recorder, FilesThatCannotBeOpenedAreReportedAndCaptureStaysOrGoesOff) {
             "Splitting capture to file:  glim_test_capture0.xml\n"
             "Glim Error:  Could not open 'glim_test_capture1.xml' for writing; capture stopped.\n");
   EXPECT_EQ(file("glim_test_capture0.xml"), "");
+
+  // A capture file that takes no more bytes (a full disk) ends the capture
+  // with a message instead of losing events unsaid.
+  glim_test_file = std::fopen("/dev/full", "wb");
+  ASSERT_NE(glim_test_file, nullptr);
+  testing::internal::CaptureStdout();
+  Glim_handle_key_input('a');
+  Glim_handle_key_input('b');
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Glim Error:  Could not write to the capture file; capture stopped.\n");
+  EXPECT_EQ(glim_test_file, nullptr);
 }
 
 TEST_F(Recorder, TheResetClosesTheCaptureAndPutsThePlaybackStateBack) {
@@ -495,6 +511,14 @@ TEST_F(Player, AMissingFileIsReportedAndLeavesThePlayerFreeForTheNextFile) {
   EXPECT_EQ(glim_test_playback, 0);
   EXPECT_EQ(play("<key press=\"97\"/>\n"), started() + kEnded);
   EXPECT_EQ(heard, (std::vector<std::string>{"key 97"}));
+}
+
+TEST_F(Player, AFileThatCannotBeReadIsReportedNotTakenForAnEmptySession) {
+  testing::internal::CaptureStdout();
+  Glim_Apply_Test_Stimuli(dir_.path().c_str()); // a directory opens but does not read
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Applying automatic GLIM test stimulus from file '" + dir_.path() + "'.\n" +
+                "Error: Cannot read input file '" + dir_.path() + "'.\n" + kEnded);
 }
 
 TEST_F(Player, APlaybackStartedDuringAPlaybackIsRefused) {
