@@ -277,6 +277,24 @@ TEST_F(Recorder, WritesATimeLineAndALineForEveryEventAndAMarkerForEachClickedBut
   EXPECT_NE(back.elements.find("click 1 1.25 1 5 @23"), std::string::npos) << back.elements;
 }
 
+TEST_F(Recorder, AButtonLabelTooLongForALineIsCutSoThatTheCommentStaysReadable) {
+  GlimMakeButton(root_, std::string(3000, 'w').c_str(), nothing, nullptr, 0, 0, 50, 50);
+  testing::internal::CaptureStdout();
+  Glim_Start_Capturing_TestFile();
+  testing::internal::GetCapturedStdout();
+  press_at(100, 100);
+  Glim_handle_mouse_click(1, 1);
+  Glim_handle_key_input('k');
+  Glim_Close_TestFile();
+  const std::string bytes = file("glim_test_capture.xml");
+  const std::string comment = "<!-- Button Clicked: " + std::string(973, 'w') + " -->\n";
+  EXPECT_NE(bytes.find("\n\n" + comment + "\n"), std::string::npos);
+  EXPECT_EQ(comment.size(), glim::detail::kCaptureMaxLine + 1);
+  const Reading back = read_all(bytes);
+  EXPECT_EQ(back.messages, "");
+  EXPECT_NE(back.elements.find("press 107"), std::string::npos) << back.elements;
+}
+
 TEST_F(Recorder, ControlBThreeTimesSplitsIntoFilesZeroOneAndTwoEachFromTimeZero) {
   testing::internal::CaptureStdout();
   Glim_Start_Capturing_TestFile();
