@@ -282,6 +282,11 @@ protected:
     for (size_t at = out.find("Error"); at != std::string::npos; at = out.find("Error", at + 1)) {
       EXPECT_EQ(out.compare(at, 26, "Error: Unknown tag 'mark' "), 0) << out.substr(at, 80);
     }
+    // The gallery goes on after the replay and closes as it always does
+    // (under the sanitizers: without a report).
+    x_->send_wm_delete(window_);
+    EXPECT_EQ(gallery_->wait(kPatience), 0) << gallery_->err();
+    EXPECT_EQ(gallery_->err().find("runtime error"), std::string::npos) << gallery_->err();
   }
 
   bool recording_ = false;
