@@ -21,7 +21,9 @@ constexpr float kFarthestPosition = 10000.0f;
 
 static_assert(glim::detail::kCaptureMaxLine == 998, "the long-line report names the limit");
 
-bool separator(char c, bool in_comment) {
+// What separates words. Lines are read without their line feed; a carriage
+// return (of a file that went through another system) separates too.
+bool separator(char c) {
   switch (c) {
   case ' ':
   case '\t':
@@ -31,8 +33,6 @@ bool separator(char c, bool in_comment) {
   case '"':
   case '\r':
     return true;
-  case '\n':
-    return in_comment;
   default:
     return false;
   }
@@ -147,7 +147,7 @@ bool CaptureReader::refill(std::string *messages) {
 // words go on over the following lines (empty only at the end).
 std::string_view CaptureReader::word(bool in_comment, std::string *messages) {
   for (;;) {
-    while (pos_ < buf_.size() && separator(buf_[pos_], in_comment)) {
+    while (pos_ < buf_.size() && separator(buf_[pos_])) {
       ++pos_;
     }
     if (pos_ < buf_.size()) {
@@ -158,7 +158,7 @@ std::string_view CaptureReader::word(bool in_comment, std::string *messages) {
     }
   }
   const size_t start = pos_;
-  while (pos_ < buf_.size() && !separator(buf_[pos_], in_comment)) {
+  while (pos_ < buf_.size() && !separator(buf_[pos_])) {
     ++pos_;
   }
   return std::string_view(buf_).substr(start, pos_ - start);
