@@ -18,6 +18,8 @@ constexpr double kLongestStretch = 86400.0;
 // Pointer positions and movements in window percent: every real event lies
 // within a hundred window sizes, and the pixel arithmetic stays in range.
 constexpr float kFarthestPosition = 10000.0f;
+// A line that goes on past this many bytes is taken for one that never ends.
+constexpr size_t kEndlessLine = size_t{1} << 20;
 
 static_assert(glim::detail::kCaptureMaxLine == 998, "the long-line report names the limit");
 
@@ -98,21 +100,21 @@ bool CaptureReader::read_line(std::string *messages) {
   if (eof_) {
     return false;
   }
-  bool too_long = false;
+  size_t dropped = 0;
   int binary = -1;
   int c = get_byte();
   if (c == EOF) {
     eof_ = true;
     return false;
   }
-  while (c != EOF && c != '\n') {
+  while (c != EOF && c != '\n' && dropped <= kEndlessLine) {
     if (buf_.size() < kCaptureMaxLine) {
       buf_ += static_cast<char>(c);
       if (binary < 0 && binary_byte(static_cast<unsigned char>(c))) {
         binary = c;
       }
     } else {
-      too_long = true; // the rest of the line is read and dropped
+      ++dropped; // the rest of the line is read and dropped
     }
     c = get_byte();
   }
@@ -120,7 +122,14 @@ bool CaptureReader::read_line(std::string *messages) {
     eof_ = true;
   }
   ++line_;
-  if (too_long) {
+  if (dropped > kEndlessLine) {
+    // No capture file has such a line (a device or a stream of junk, say):
+    // reading on could take for ever.
+    report(messages, "Error: line %s does not end; the rest of the file is skipped.\n",
+           std::to_string(line_), line_);
+    buf_.clear();
+    eof_ = true;
+  } else if (dropped > 0) {
     report(messages, "Error: line %s is longer than 998 characters; line skipped.\n",
            std::to_string(line_), line_);
     buf_.clear();

@@ -158,6 +158,9 @@ const ReaderCase kReaderCases[] = {
      "press 98 @2\n",
      "Error: line 1 is longer than 998 characters; line skipped.\n"
      "Error: line 3 is longer than 998 characters; line skipped.\n"},
+    {"a line that does not end within a megabyte ends the reading",
+     "<key press=\"97\"/>\n" + std::string(size_t{3} << 20, '<') + "\n<key press=\"98\"/>\n",
+     "press 97 @1\n", "Error: line 2 does not end; the rest of the file is skipped.\n"},
     {"a comment that never ends swallows the rest",
      "<key press=\"97\"/>\n<!-- open\n<key press=\"98\"/>\n", "press 97 @1\n", ""},
     {"stray separators and brackets", "<<<>>>===\"\"\"\n< >\n<\"t\" t=\"3\"/>\n", "t 3 @3\n", ""},
@@ -537,6 +540,15 @@ TEST_F(Player, AFileThatCannotBeReadIsReportedNotTakenForAnEmptySession) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Applying automatic GLIM test stimulus from file '" + dir_.path() + "'.\n" +
                 "Error: Cannot read input file '" + dir_.path() + "'.\n" + kEnded);
+}
+
+TEST_F(Player, AnEndlessStreamOfBytesEndsThePlayback) {
+  testing::internal::CaptureStdout();
+  Glim_Apply_Test_Stimuli("/dev/zero");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Applying automatic GLIM test stimulus from file '/dev/zero'.\n"
+            "Error: line 1 does not end; the rest of the file is skipped.\n" +
+                std::string(kEnded));
 }
 
 TEST_F(Player, APlaybackStartedDuringAPlaybackIsRefused) {
