@@ -306,9 +306,9 @@ TEST_F(Recorder, ControlBThreeTimesSplitsIntoFilesZeroOneAndTwoEachFromTimeZero)
   for (int split = 0; split < 3; ++split) {
     glim::detail::advance_clock(1.5);
     EXPECT_EQ(Glim_handle_key_input('b'), 1) << "taken by the recorder";
-    glim::detail::advance_clock(0.25);
     Glim_handle_key_release('b');
   }
+  glim::detail::advance_clock(0.25);
   Glim_handle_key_release(XK_Control_L);
   Glim_Close_TestFile();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -317,10 +317,10 @@ TEST_F(Recorder, ControlBThreeTimesSplitsIntoFilesZeroOneAndTwoEachFromTimeZero)
             "Splitting capture to file:  glim_test_capture1.xml\n"
             "Splitting capture to file:  glim_test_capture2.xml\n");
   EXPECT_EQ(file("glim_test_capture.xml"), "<t t=\"3.000000\"/>\n<key press=\"1001\"/>\n");
-  EXPECT_EQ(file("glim_test_capture0.xml"), "<t t=\"0.250000\"/>\n<key release=\"98\"/>\n");
-  EXPECT_EQ(file("glim_test_capture1.xml"), "<t t=\"0.250000\"/>\n<key release=\"98\"/>\n");
+  EXPECT_EQ(file("glim_test_capture0.xml"), "<t t=\"0.000000\"/>\n<key release=\"98\"/>\n");
+  EXPECT_EQ(file("glim_test_capture1.xml"), "<t t=\"0.000000\"/>\n<key release=\"98\"/>\n");
   EXPECT_EQ(file("glim_test_capture2.xml"),
-            "<t t=\"0.250000\"/>\n<key release=\"98\"/>\n<t t=\"0.250000\"/>\n"
+            "<t t=\"0.000000\"/>\n<key release=\"98\"/>\n<t t=\"0.250000\"/>\n"
             "<key release=\"1001\"/>\n");
   EXPECT_EQ(glim_test_capnum, 3);
 }
