@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -110,10 +111,12 @@ void refresh_if_due() {
   }
 }
 
-// A position in window percent as whole pixels of a window `size` wide,
-// rounded as the recorder's pixels were.
+// A position or a movement in window percent as the whole pixels of a window
+// `size` wide that it was recorded from: rounded to the nearest pixel, also
+// below zero (cutting -12.9 px to -12 would make every replayed drag to the
+// left or up lose a pixel a step).
 int to_pixels(double percent, int size) {
-  const double p = percent * 0.01 * size + 0.5;
+  const double p = std::floor(percent * 0.01 * size + 0.5);
   return static_cast<int>(
       std::clamp(p, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }

@@ -467,6 +467,19 @@ TEST_F(Player, ReplaysEveryEventThroughTheHandlersAndShowsAnArrowMeanwhile) {
   EXPECT_EQ(GlimOuterWindow->children, first_child) << "the arrow went at the end";
 }
 
+TEST_F(Player, ADragToTheUpperLeftReplaysToTheVeryPixel) {
+  // A movable window dragged by its title bar 10 pixels left and 10 up, as
+  // the recorder writes it for this 640 x 480 window.
+  GlimObject *frame = GlimMakeWindow(GLIM_PANEL_RAISED, GlimSetColor(0, 0, 1),
+                                     GlimSetColor(1, 1, 1), 40, 40, 20, 20)
+                          ->parent;
+  play("<mouse_click x=\"45\" y=\"40.625\" state=\"0\" button=\"1\"/>\n"
+       "<mouse_move x=\"43.4375\" y=\"38.5417\" dx=\"-1.5625\" dy=\"-2.08333\"/>\n"
+       "<mouse_click x=\"43.4375\" y=\"38.5417\" state=\"1\" button=\"1\"/>\n");
+  EXPECT_NEAR(frame->xleft, 40 - 1.5625f, 1e-4f);
+  EXPECT_NEAR(frame->ytop, 40 - 2.083333f, 1e-4f);
+}
+
 TEST_F(Player, TheArrowFollowsTheReplayedPointer) {
   // While the playback runs the arrow's lines lie on the outer window, raised
   // far above it; the keyboard callback looks at them.

@@ -62,6 +62,10 @@ const Box kFormBox[3] = {kForms.in(28, 8, 68, 22), kForms.in(28, 38, 68, 22),
 const Box kEditBox = kPanel.in(4, 64, 92, 26).in(3, 6, 94, 88);
 constexpr int kEditRows = 4;
 const Box kShowText = kPanel.in(4, 91, 44, 7);
+const Box kNotes = {29, 60, 25, 35}; // the movable window, title bar on top
+const Rgb kNotesTitle = rgb(0.2f, 0.2f, 0.6f);
+const Rgb kNotesContent = rgb(0.85f, 0.85f, 0.9f);
+constexpr float kDragX = -5, kDragY = -20; // how far the drag session moves it
 
 // The player's pause window: a frame at (20, 20), 50 x 20, whose title bar
 // is about 1.46 % high on a 768-pixel window; the Resume button lies at
@@ -159,6 +163,38 @@ const Session kSessionTable[] = {
               dark_pixels(s, kFormBox[2]) > 100;
      },
      "text in all three boxes, the longest in Name"},
+    {"window_drag",
+     [](Hands &h) {
+       // The Notes window dragged by its title bar in four steps, then Apply.
+       const float x = kNotes.l + 12, y = kNotes.t + 0.8f;
+       h.in.move_to_percent(x, y);
+       h.in.press(1);
+       for (int i = 1; i <= 4; ++i) {
+         h.in.move_to_percent(x + kDragX * i / 4, y + kDragY * i / 4);
+       }
+       h.in.release(1);
+       h.click(kApply);
+       h.wait_line("button Apply");
+     },
+     {"button Apply"},
+     false,
+     [](const Snapshot &s) {
+       const Box moved = {kNotes.l + kDragX, kNotes.t + kDragY, kNotes.w, kNotes.h};
+       // The recorded steps add up to 51 pixels left and 154 up: the title
+       // bar's corner lands on that very pixel (a pixel lost a step would
+       // leave it 4 pixels off).
+       const float left = kNotes.l * 0.01f * static_cast<float>(s.width) - 51;
+       const float top = kNotes.t * 0.01f * static_cast<float>(s.height) - 154;
+       auto at = [&](float x, float y) { return s.at(static_cast<int>(x), static_cast<int>(y)); };
+       return near(s.at_percent(moved.l + 12, moved.t + 0.8f), kNotesTitle, 8) &&
+              near(s.at_percent(moved.cx(), moved.t + 0.75f * moved.h), kNotesContent, 8) &&
+              !near(s.at_percent(kNotes.cx(), kNotes.t + kNotes.h - 2), kNotesContent, 8) &&
+              near(at(left + 3, top + 3), kNotesTitle, 16) &&
+              !near(at(left - 2, top + 3), kNotesTitle, 60) &&
+              !near(at(left + 3, top - 2), kNotesTitle, 60);
+     },
+     "the Notes window, title and content, moved up and left to the pixel; its old place "
+     "uncovered"},
     {"edit_with_pause",
      [](Hands &h) {
        // The cursor to the start of the second row; a pause once typed.
