@@ -10,6 +10,7 @@
 #define GLIM_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -1001,6 +1002,34 @@ float glim_layout_reflow(GlimObject *layout);
 int glim_layout_row_index_get(GlimObject *layout);
 /** The current column index (cells added to the current row). */
 int glim_layout_col_index_get(GlimObject *layout);
+/* ---- Test capture and playback ------------------------------------------ */
+
+/* The capture file while a capture runs, else null; the key and mouse
+   handlers write a line to it for every event they handle. */
+extern FILE *glim_test_file;
+/* 0 idle; 1 playback requested by -glim_test_play; 2 playback running. */
+extern int32_t glim_test_playback;
+/* Number of the next split file, "glim_test_capture<n>.xml". */
+extern int32_t glim_test_capnum;
+/* The pause window's frame while playback is paused, else null. */
+extern GlimObject *glim_playtest_pause_window;
+
+/** Starts recording every key and mouse event into "glim_test_capture.xml"
+    in the working directory (truncated first). While the capture runs,
+    Control with y inserts a pause, with m a marker, and with b continues the
+    capture in the next split file. Prints a warning and does nothing while a
+    capture file is already open. */
+void Glim_Start_Capturing_TestFile(void);
+/** Closes the capture file (a warning when none is open). */
+void Glim_Close_TestFile(void);
+/** Replays the capture file at path into the running program with its
+    recorded timing, keeping the display refreshed; returns at the end of the
+    file. Elements that cannot be read are reported with their line and
+    skipped. */
+void Glim_Apply_Test_Stimuli(const char *path);
+/** Callback of the pause window's Resume button: removes the window and
+    lets the paused playback go on (param is not used). */
+void Glim_Resume_Playback(void *param);
 
 #ifdef __cplusplus
 }

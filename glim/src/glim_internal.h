@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -652,6 +653,60 @@ std::vector<unsigned char> half_size_pixels(const unsigned char *bottom_up, int 
 std::string movie_frame_name(int number);
 // Frees every cached image and its texture; part of reset_toolkit.
 void reset_images();
+// ---- test capture file (capture_parse.cpp, capture.cpp) ----
+
+// The longest line of a capture file the reader takes, without its line feed.
+inline constexpr size_t kCaptureMaxLine = 998;
+
+// One element of a capture file that the player can apply, its values read
+// and checked.
+struct CaptureElement {
+  enum class Tag { Time, KeyPress, KeyRelease, MouseClick, MouseMove, Pause };
+  Tag tag = Tag::Time;
+  long line = 0;                      // where it was read
+  double time = 0;                    // Time: seconds since the start or the last pause
+  int code = 0;                       // KeyPress, KeyRelease: the key code
+  float x = 0, y = 0, dx = 0, dy = 0; // mouse: window percent
+  int state = 0;                      // MouseClick: 0 press, 1 release
+  int button = 1;                     // MouseClick: 1 when the element gives none
+};
+
+// Reads the elements of a capture file one at a time, from an open file or
+// from bytes in memory, with bounded memory whatever the input. What cannot
+// be applied (a bad or missing attribute, a number out of range, an unknown
+// tag, a line with a binary byte or longer than kCaptureMaxLine) is reported
+// in the player's words, one line each, with its line number, and skipped.
+class CaptureReader {
+public:
+  explicit CaptureReader(std::FILE *file); // not owned
+  explicit CaptureReader(std::string_view bytes);
+  // The next element, or none at the end of the input. The reports of what
+  // was skipped on the way are appended to *messages.
+  std::optional<CaptureElement> next(std::string *messages);
+
+private:
+  bool read_line(std::string *messages);
+  bool refill(std::string *messages);
+  std::string_view word(bool in_comment, std::string *messages);
+  void skip_comment(std::string *messages);
+  std::optional<CaptureElement> element(std::string_view tag, std::string *messages);
+  int get_byte();
+
+  std::FILE *file_ = nullptr;
+  std::string_view bytes_;
+  size_t byte_pos_ = 0;
+  bool eof_ = false;
+  std::string buf_;
+  size_t pos_ = 0;
+  long line_ = 0;
+};
+
+// The pointer arrow the player draws while it replays (none: null). Object
+// removal clears these as it clears the globals that name an object.
+extern GlimObject *playback_arrow[3];
+// Closes an open capture file and ends a playback's state (globals.cpp's
+// reset calls it).
+void reset_capture();
 
 } // namespace glim::detail
 

@@ -136,6 +136,12 @@ float glim_hover_text_size = 1.4f;
 GlimColor glim_hover_panel_color = {1.0f, 1.0f, 0.75f};
 GlimColor glim_hover_text_color = {0.0f, 0.0f, 0.0f};
 
+// ---- test capture and playback ---------------------------------------------------
+FILE *glim_test_file = nullptr;
+int32_t glim_test_playback = 0;
+int32_t glim_test_capnum = 0;
+GlimObject *glim_playtest_pause_window = nullptr;
+
 namespace {
 
 // Every global that names an object. Removing an object clears those that
@@ -144,6 +150,18 @@ GlimObject **const kObjectReferences[] = {
     &GlimOuterWindow,     &Glim_Selected_Item,           &Glim_ClickedObject,
     &Glim_keyboard_focus, &glim_highlighted_text,        &glim_last_scrollable,
     &Glim_OpenMenu,       &glim_pulldown_mousehighlight, &glim_hover_active_box,
+    &GlimOuterWindow,
+    &Glim_Selected_Item,
+    &Glim_ClickedObject,
+    &Glim_keyboard_focus,
+    &glim_highlighted_text,
+    &glim_last_scrollable,
+    &Glim_OpenMenu,
+    // test playback: the pause window and the pointer arrow
+    &glim_playtest_pause_window,
+    &glim::detail::playback_arrow[0],
+    &glim::detail::playback_arrow[1],
+    &glim::detail::playback_arrow[2],
 };
 
 // A global and the bytes it was defined with; restore() writes them back.
@@ -248,6 +266,11 @@ const Initial kToolkitGlobals[] = {
     Initial(glim_snapshot_size),
     Initial(glim_make_movie),
     Initial(glim_movieframe),
+    // test capture and playback (reset_capture closes the file first)
+    Initial(glim_test_file),
+    Initial(glim_test_playback),
+    Initial(glim_test_capnum),
+    Initial(glim_playtest_pause_window),
 };
 
 // What start-up made for the window system and what the GL state was set up
@@ -283,6 +306,7 @@ void (*const kAreaResets[])() = {
     glim::detail::reset_tabs,              // tabs.cpp
     glim::detail::reset_hover,             // hover.cpp
     glim::detail::reset_images,            // image.cpp: the image cache
+    glim::detail::reset_capture,           // capture.cpp
 };
 
 } // namespace
