@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
   xvfb xauth x11-apps netpbm
+  doxygen # the API reference (scripts/docs.sh)
 )
 
 missing=()
