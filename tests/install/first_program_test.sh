@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # first_program_test.sh - the toolkit as another program sees it. Installs the
 # build into a scratch prefix, takes the README's "Your first GLIM program"
-# (the C source and its CMakeLists.txt, between their marker comments) and
-# builds it outside the tree twice: through the CMake package glim::glim and
-# with a plain cc and pkg-config. Each program runs on a private Xvfb and must
-# draw its panel, label, plot background and data line; the screenshots land
-# in the test output directory.
+# (the C source, its CMakeLists.txt and its cc command line, each after its
+# marker comment) and builds it outside the tree twice: through the CMake
+# package glim::glim and with the plain cc and pkg-config line. Each program
+# runs on a private Xvfb and must draw its panel, label, plot background and
+# data line; the screenshots land in the test output directory.
 #   first_program_test.sh SOURCE_DIR BUILD_DIR OUTPUT_DIR VERSION [SANITIZERS]
 # KEEP_WORK=1 keeps the scratch directory (install, builds, screenshots).
 set -euo pipefail
@@ -80,10 +80,12 @@ cmake_exe=$(find "$work/cmake-build" -maxdepth 1 -type f -perm -u+x -name 'hello
 
 export PKG_CONFIG_PATH=$(dirname "$pc")${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}
 [[ $(pkg-config --modversion glim) == "$version" ]] || fail "pkg-config --modversion glim"
-# The README's command line, with warnings as errors.
-(cd "$app" && cc -Wall -Wextra -Wpedantic -Werror hello_glim.c -o hello_glim_pc \
-   $(pkg-config --cflags --libs glim)) >"$work/cc.log" 2>&1 ||
-  fail "cc with pkg-config: $(cat "$work/cc.log")"
+# The README's command line as it stands (the CMake build above has already
+# compiled the source with warnings as errors).
+cc_line=$(readme_block first-program-pkg-config)
+[[ $cc_line == "cc hello_glim.c -o hello_glim "* ]] ||
+  fail "README.md has no cc command line after <!-- first-program-pkg-config -->"
+(cd "$app" && bash -euc "$cc_line") >"$work/cc.log" 2>&1 || fail "$cc_line: $(cat "$work/cc.log")"
 
 # ---- run each on a private X server and look at what it drew -------------------
 mkfifo "$work/displayfd"
@@ -141,4 +143,4 @@ check_run() {
 }
 
 check_run cmake "$cmake_exe"
-check_run pkg-config "$app/hello_glim_pc"
+check_run pkg-config "$app/hello_glim"
