@@ -2,9 +2,9 @@
 # The main job: installs what is missing, builds, starts the vorix-sim signal
 # generator and runs the vessik client against it.
 #  - With a terminal, you drive vessik with its keys (see README; "q" quits).
-#  - Without a display, everything runs under a private Xvfb that nobody
-#    sees, so the window is kept as out/vessik-window.png, grabbed again
-#    after every change of the log (every plotted signal).
+#  - Without a display, everything runs under a private Xvfb. Nobody sees
+#    that window, so on a terminal it is kept as out/vessik-window.png,
+#    grabbed again after every change of the log (every plotted signal).
 #  - Without a terminal on standard input, a short scripted session runs
 #    instead: the version, one signal, then a range of 21 signals; the window
 #    is saved after the single signal and after the range as PNG files in out/.
@@ -21,10 +21,37 @@ if [[ -z ${VESSIK_RUN_PREPARED:-} ]]; then
   ninja -C build -j2 vessik vorix-sim
   export VESSIK_RUN_PREPARED=1
 fi
-if [[ -z ${DISPLAY:-} && -z ${VESSIK_RUN_PRIVATE_X:-} ]]; then
+sim=
+watcher=
+xvfb=
+# Ends (and reaps) what this script started: the generator, the picture
+# keeper and the private X server.
+cleanup() {
+  local pid
+  for pid in $sim $watcher $xvfb; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+# The private server picks a free display itself and names it on a pipe
+# (-displayfd), so runs side by side (and tests) never race for a number.
+private_x=
+if [[ -z ${DISPLAY:-} ]]; then
   echo "run: no display, starting a private Xvfb"
-  export VESSIK_RUN_PRIVATE_X=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 +extension GLX -noreset" "$0" "$@"
+  private_x=1
+  displayfd=$(mktemp -u)
+  mkfifo "$displayfd"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 +extension GLX -nolisten tcp -noreset \
+    3>"$displayfd" 2>/dev/null &
+  xvfb=$!
+  if ! read -r -t 30 display_number <"$displayfd"; then
+    rm -f "$displayfd"
+    echo "run: the private Xvfb did not start" >&2
+    exit 1
+  fi
+  rm -f "$displayfd"
+  export DISPLAY=:$display_number
 fi
 
 bindir=${VESSIK_BUILD_DIR:-build}
@@ -38,8 +65,6 @@ log=$outdir/vessik.log
 "$bindir/tools/vorix_sim/vorix-sim" --in "$pipe_in" --out "$pipe_out" --once \
   2>"$outdir/vorix-sim.log" &
 sim=$!
-watcher=
-trap 'kill $sim $watcher 2>/dev/null || true' EXIT
 # The generator makes the pipes; wait until both exist.
 for _ in $(seq 100); do
   [[ -p $pipe_in && -p $pipe_out ]] && break
@@ -69,7 +94,7 @@ keep_window_picture() {
 }
 
 if [[ -t 0 ]]; then
-  if [[ -n ${VESSIK_RUN_PRIVATE_X:-} ]]; then
+  if [[ -n $private_x ]]; then
     keep_window_picture "$outdir/vessik-window.png" </dev/null >/dev/null 2>&1 &
     watcher=$!
     echo "run: no display: the window is kept as $outdir/vessik-window.png, updated after every plotted signal"

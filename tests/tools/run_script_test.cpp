@@ -73,9 +73,9 @@ TEST(RunScript, HeadlessTerminalSessionKeepsAPictureOfTheWindow) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   // No DISPLAY: the job starts its own Xvfb.
   Subprocess job({run_sh},
-                 {"DISPLAY", "VESSIK_RUN_PRIVATE_X", "VESSIK_RUN_PREPARED=1",
-                  "VESSIK_BUILD_DIR=" + build_dir, "VESSIK_OUT_DIR=" + dir.path(),
-                  "VORIX_OUT=" + dir.file("vorix.out"), "VORIX_IN=" + dir.file("vorix.in")},
+                 {"DISPLAY", "VESSIK_RUN_PREPARED=1", "VESSIK_BUILD_DIR=" + build_dir,
+                  "VESSIK_OUT_DIR=" + dir.path(), "VORIX_OUT=" + dir.file("vorix.out"),
+                  "VORIX_IN=" + dir.file("vorix.in")},
                  slave);
   close(slave);
   const std::string png = dir.file("vessik-window.png");
