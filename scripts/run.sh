@@ -71,24 +71,26 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
-# Keeps $1 a current PNG of the window while the client runs: grabs it
-# whenever the client's log has changed (a plotted signal logs its y range),
-# and once more on the next look, after the drawing that follows the line.
-# Each picture is written aside and renamed, so a viewer never sees half a file.
+# Keeps $1 a current PNG of the window while the client runs: grabs it every
+# half second for three seconds after each change of the client's log (a
+# plotted signal logs its y range just before it is drawn; a slow software
+# rasteriser may take a while), and every five seconds anyway. Each picture
+# is written aside and renamed, so a viewer never sees half a file.
 keep_window_picture() {
-  local png=$1 size last=-1 pending=0
+  local png=$1 size last=-1 pending=0 polls=0
   while :; do
     size=$(stat -c %s "$log" 2>/dev/null || echo 0)
     if [[ $size != "$last" ]]; then
       last=$size
-      pending=2
+      pending=6
     fi
-    if ((pending > 0)) &&
+    if ((pending > 0 || polls % 10 == 0)) &&
        xwd -silent -name Glim 2>/dev/null | xwdtopnm 2>/dev/null | pnmtopng >"$png.tmp" 2>/dev/null &&
        [[ -s $png.tmp ]]; then
       mv -f "$png.tmp" "$png"
-      pending=$((pending - 1))
     fi
+    ((pending > 0)) && pending=$((pending - 1))
+    polls=$((polls + 1))
     sleep 0.5
   done
 }
