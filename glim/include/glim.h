@@ -313,8 +313,9 @@ void Glim_AcceptCommandLineArguments(int argc, char **argv);
 /** Sets up the GL state, clears the window and makes GlimOuterWindow, the top-level panel
  * everything else goes in; GlimInitWindow calls it. */
 void GlimMakeOuterWindow(void);
-/** func(param) runs when the window manager asks to close the window (instead of ending the
- * process); obj is GlimOuterWindow. */
+/** func(param) runs when obj is closed. For GlimOuterWindow: when the window manager asks to close
+ * the window, in place of ending the process. For a movable window (its content panel will do):
+ * when its kill box is clicked, before the window is removed (unless func removed it). */
 void Glim_RegisterWindowKillEventFunction(GlimObject *obj, void (*func)(void *param), void *param);
 /** Sets the orthographic view box (window percent; y runs negative downwards). */
 void GlimSetViewWindow(float left, float right, float bottom, float top, float near_plane,
@@ -410,7 +411,7 @@ int Glim_snifferrors(int code);
 void Glim_Draw_Panel(GlimObject *obj);
 /** Draws a line object, stippled when it has a pattern. */
 void Glim_Draw_Line(GlimObject *obj);
-/** Draws a bounding-box object as four lines. */
+/** Draws a bounding-box object as a closed outline. */
 void Glim_Draw_Box(GlimObject *obj);
 /** Draws a triangle object. */
 void Glim_Draw_Triangle(GlimObject *obj);
