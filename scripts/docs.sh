@@ -21,7 +21,9 @@ warnings=$out/doxygen-warnings.txt
   echo "WARN_LOGFILE = $warnings"
 } | doxygen - >/dev/null
 if [[ -s $warnings ]]; then
-  echo "docs: Doxygen warnings (document every public declaration of glim.h with /** ... */):" >&2
+  echo "docs: Doxygen warnings. Every public declaration of glim.h needs its Doxygen comment:" >&2
+  echo "  /** ... */ on the lines before it, or /**< ... */ after it on its line;" >&2
+  echo "  a declaration of several names shares one between /** @{ */ and /** @} */." >&2
   cat "$warnings" >&2
   exit 1
 fi
