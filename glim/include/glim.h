@@ -1,5 +1,6 @@
-/*
- * glim.h - the whole application interface of the GLIM toolkit.
+/**
+ * @file glim.h
+ * The whole application interface of the GLIM toolkit.
  *
  * GLIM draws an object tree of panels, text, buttons, plots and more with
  * immediate-mode OpenGL on Xlib/GLX. Coordinates are percent of the window:
@@ -18,11 +19,12 @@ extern "C" {
 
 /* ---- Object model and object tree ------------------------------------- */
 
+/** The record of every toolkit object (see struct GlimObject). */
 typedef struct GlimObject GlimObject;
-/* Image record of the image cache; defined by the image code. */
+/** Image record of the image cache; defined by the image code. */
 typedef struct GlimImage GlimImage;
 
-/* Values of GlimObject.kind: what the object is and how input treats it. */
+/** Values of GlimObject.kind: what the object is and how input treats it. */
 enum {
   GLIM_KIND_PANEL = 1,
   GLIM_KIND_TEXT = 2,
@@ -54,7 +56,7 @@ enum {
   GLIM_KIND_PLOT = 2300
 };
 
-/* Values of GlimObject.draw_kind: which drawer the renderer uses. */
+/** Values of GlimObject.draw_kind: which drawer the renderer uses. */
 enum {
   GLIM_DRAW_PANEL = 1,
   GLIM_DRAW_TEXT = 2,
@@ -71,294 +73,475 @@ enum {
   GLIM_DRAW_NOTHING = 2000
 };
 
-/* Bit of GlimObject.hover_flags: a hover box is registered for the object. */
+/** Bit of GlimObject.hover_flags: a hover box is registered for the object. */
 #define GLIM_HOVER_REGISTERED 1
 
-/* One record for every toolkit object. Boxes: x1..y2 in percent of the
+/** One record for every toolkit object. Boxes: x1..y2 in percent of the
    parent's absolute box, xleft..ybottom in percent of the window. Several
    fields mean different things for different kinds; their comments give
    each meaning with the kinds it belongs to. */
 struct GlimObject {
-  int32_t kind;      /* GLIM_KIND_*: what the object is to input and the API */
-  int32_t draw_kind; /* GLIM_DRAW_*: which drawer draws it */
-  /* Panel-drawn: its style, GLIM_PANEL_* (a button's state shows here).
+  int32_t kind;      /**< GLIM_KIND_*: what the object is to input and the API */
+  int32_t draw_kind; /**< GLIM_DRAW_*: which drawer draws it */
+  /** Panel-drawn: its style, GLIM_PANEL_* (a button's state shows here).
      Disk: 1 draws it shaded. Selection-list item: 1 while selected. */
   int32_t subtype;
-  int32_t list_id; /* user GL object: its display list */
-  /* Owned heap copy. Text: its string. Layout grid: its column-width table,
+  int32_t list_id; /**< user GL object: its display list */
+  /** Owned heap copy. Text: its string. Layout grid: its column-width table,
      one float per column. */
   char *text;
-  /* Kind-specific link, not owned. Text: its font (null: the default font).
+  /** Kind-specific link, not owned. Text: its font (null: the default font).
      Image panel, button icon: null or eight texture coordinates. Tabbed
      panel: its content area. Layout grid: its current row; a grid row: its
      last cell. */
   void *aux;
-  /* The percent box. Line, box: the end points. Disk: the centre and the
+  /** @{ */
+  /** The percent box. Line, box: the end points. Disk: the centre and the
      centre plus the radii. Triangle: two vertices in window percent (the
      third is xleft, ytop). A plot's hidden range line: xmin, ymin, xmax,
      ymax in data units. */
   float x1, y1, x2, y2;
-  float scale; /* text: size factor */
-  /* Panel: bevel width factor. Line, box, circle, text: line width. Layout
+  /** @} */
+  float scale; /**< text: size factor */
+  /** Panel: bevel width factor. Line, box, circle, text: line width. Layout
      grid: column gap. */
   float thickness;
-  /* Text: shear (drawn sheared by minus it). Image panel, button icon:
+  /** Text: shear (drawn sheared by minus it). Image panel, button icon:
      orientation 1..7 of the image (0: as read). Line, box: stipple repeat
      factor (stippled while above 0). Layout grid: row gap. */
   float slant;
-  /* Text: square root of the glyphs' aspect. Selection list: its rows'
+  /** Text: square root of the glyphs' aspect. Selection list: its rows'
      aspect. Layout grid: default row height. */
   float sqrtaspect;
+  /** @{ */
+  /** The absolute box, in percent of the window (computed from the relative box). */
   float xleft, xright, ytop, ybottom;
+  /** @} */
+  /** Depth: a fraction of Glim_DZ above the parent. */
   float z;
+  /** RGBA colour. */
   float color[4];
+  /** @{ */
+  /** Scroll offset of the content, in percent. */
   float scroll_x, scroll_y;
-  /* Text: characters hidden at the start of every line. Bar-meter bar: 1
+  /** @} */
+  /** Text: characters hidden at the start of every line. Bar-meter bar: 1
      horizontal, 0 vertical. Layout grid: current column index. */
   int32_t text_offset;
-  /* Text: first line shown. Selection list: scroll-bar state (-1 none yet, 1
+  /** Text: first line shown. Selection list: scroll-bar state (-1 none yet, 1
      has one, -2 and 2 master of coordinated lists without and with one, 3
      coordinated slave). Layout grid: current row index. */
   int32_t first_row;
-  /* Text box, selection list: lines shown (1 at creation). LED meter: number
+  /** Text box, selection list: lines shown (1 at creation). LED meter: number
      of lamps. Layout grid: row count. */
   int32_t rows;
-  /* Form-box text, selection list: characters per line. Layout grid: column
+  /** Form-box text, selection list: characters per line. Layout grid: column
      count. */
   int32_t max_chars;
-  int32_t item_count; /* selection list, tabbed panel: number of items */
-  /* Panel-drawn: nonzero draws the black outline. Text: nonzero turns it a
+  int32_t item_count; /**< selection list, tabbed panel: number of items */
+  /** Panel-drawn: nonzero draws the black outline. Text: nonzero turns it a
      quarter turn counter-clockwise. Line, box: the 16-bit stipple pattern,
      sign-extended. */
   char outline_style;
-  /* What a click does: 0 nothing, 1 click, 2 text editing, 3 and 4 knob of a
+  /** What a click does: 0 nothing, 1 click, 2 text editing, 3 and 4 knob of a
      horizontal and a vertical slider, 5 knob of a text scrollbar, 6 trough. */
   unsigned char mouse_sensitive;
-  signed char state;   /* button, toggle, radio: logical state */
-  char invisible;      /* not drawn; its children are */
-  char clip_to_parent; /* it and its subtree are clipped to the parent */
-  char hover_flags;    /* GLIM_HOVER_REGISTERED */
-  /* The object alone (not its children) is clipped to this object's box.
+  signed char state;   /**< button, toggle, radio: logical state */
+  char invisible;      /**< not drawn; its children are */
+  char clip_to_parent; /**< it and its subtree are clipped to the parent */
+  char hover_flags;    /**< GLIM_HOVER_REGISTERED */
+  /** The object alone (not its children) is clipped to this object's box.
      List coordinator (drawn as nothing): the list it links to. */
   GlimObject *clip_object;
-  GlimImage *image; /* not owned: belongs to the image cache */
+  GlimImage *image; /**< not owned: belongs to the image cache */
+  /** Press callback of buttons, radio buttons, menu items and window kill boxes. */
   void (*callback)(void *param);
+  /** A form box's callback: its text when the user commits it. */
   void (*edit_callback)(char *text, void *param);
+  /** A slider's callback: its new value. */
   void (*value_callback)(void *param, float value);
+  /** A toggle's callback: its new state. */
   void (*toggle_callback)(int state, void *param);
-  /* The callbacks' argument. Plot: its strip-chart record (owned). */
+  /** The callbacks' argument. Plot: its strip-chart record (owned). */
   void *callback_param;
+  /** The parent; null for top-level objects. */
   GlimObject *parent;
+  /** First visible child (drawn first, under its siblings). */
   GlimObject *children;
+  /** First hidden child: kept, not drawn. */
   GlimObject *hidden_children;
+  /** Next sibling in the parent's list. */
   GlimObject *next;
 };
 
-extern GlimObject *GlimRootObject;       /* head of the top-level list */
-extern GlimObject *GlimOuterWindow;      /* first top-level object; null once removed */
-extern GlimObject *Glim_PermObjBoundary; /* root head when Set_PermanentObjs ran */
-extern float Glim_window_level;          /* depth of the next movable window */
-extern float Glim_DZ;                    /* depth step parent to child */
-extern float Glim_sqrtaspect;            /* text aspect copied into new objects */
+extern GlimObject *GlimRootObject;       /**< head of the top-level list */
+extern GlimObject *GlimOuterWindow;      /**< first top-level object; null once removed */
+extern GlimObject *Glim_PermObjBoundary; /**< root head when Set_PermanentObjs ran */
+extern float Glim_window_level;          /**< depth of the next movable window */
+extern float Glim_DZ;                    /**< depth step parent to child */
+extern float Glim_sqrtaspect;            /**< text aspect copied into new objects */
 
-/* Object references held by the input, list and slider code; removing an
+/** Object references held by the input, list and slider code; removing an
    object clears every one of them that names it. */
 extern GlimObject *Glim_Selected_Item;
+/** The object the last press hit (and that follows a drag). */
 extern GlimObject *Glim_ClickedObject;
+/** The text that takes the keys, or null. */
 extern GlimObject *Glim_keyboard_focus;
+/** The selection highlight of the focused text, or null. */
 extern GlimObject *glim_highlighted_text;
+/** The last list or text box that the wheel scrolled. */
 extern GlimObject *glim_last_scrollable;
-extern GlimObject *Glim_OpenMenu; /* the innermost open pull-down menu */
+extern GlimObject *Glim_OpenMenu; /**< the innermost open pull-down menu */
 
+/** A new zero-filled object of the kind (scale, thickness and rows 1, the current text aspect) at
+ * the front of the parent's children, or of the top-level list when parent is null. */
 GlimObject *Glim_add_object(int kind, GlimObject *parent);
+/** Puts obj at the front of the parent's visible children; with a null parent, at the front of
+ * the top-level list (the first top-level object becomes GlimOuterWindow). */
 void Glim_object_attach(GlimObject *parent, GlimObject *obj);
+/** Puts obj after the parent's visible children (a null parent: as Glim_object_attach). */
 void Glim_object_attach_at_end(GlimObject *parent, GlimObject *obj);
+/** Puts obj after the parent's hidden children (kept, not drawn); the parent must not be null. */
 void Glim_object_attach_hidden(GlimObject *parent, GlimObject *obj);
+/** Puts obj at the front of the parent's hidden children; the parent must not be null. */
 void Glim_object_quick_attach_hidden(GlimObject *parent, GlimObject *obj);
+/** The same as Glim_object_quick_attach_hidden. */
 void Glim_object_attach_hidden_at_front(GlimObject *parent, GlimObject *obj);
+/** Takes obj out of its parent's visible children (or the top-level list); it keeps its subtree. */
 void Glim_object_detach(GlimObject *obj);
+/** Takes obj out of its parent's hidden children. */
 void Glim_object_detach_hidden(GlimObject *obj);
+/** Takes obj out of whichever list of its parent holds it, visible or hidden. */
 void Glim_object_detach_any(GlimObject *obj);
+/** Computes obj's absolute box (window percent) from its relative box and the parent's absolute
+ * box. */
 void Glim_calculate_object_position(GlimObject *parent, GlimObject *obj);
+/** Recomputes obj's absolute box from its parent (a top-level object: its own box); recurse nonzero
+ * does its whole subtree too. */
 void Glim_object_correct_position(GlimObject *obj, int recurse);
+/** Moves obj and its subtree in window percent: by dx, dy, or (absolute nonzero) so that its
+ * top-left corner lands at dx, dy. The relative boxes stay. */
 void Glim_position_object(GlimObject *obj, int absolute, float dx, float dy);
+/** Moves obj within its parent: its relative box by dx, dy percent of the parent, or (absolute
+ * nonzero) to x1 = dx, y1 = dy; the subtree follows. */
 void Glim_move_object(GlimObject *obj, int absolute, float dx, float dy);
+/** Sets Glim_window_level just above the highest visible movable window, so the next one is made on
+ * top. */
 void Glim_check_window_level(void);
+/** Detaches obj (a movable window's content: the whole window), frees it with its subtree, text and
+ * what its kind owns, clears every global that names a removed object and asks for a redraw.
+ * Returns the sibling that followed it. */
 GlimObject *Glim_RemoveObject(GlimObject *obj);
+/** Marks every top-level object made so far as permanent: Glim_ClearAll keeps them. Returns the
+ * boundary. */
 GlimObject *Set_PermanentObjs(void);
+/** Removes every top-level object made after Set_PermanentObjs (all of them without it). */
 void Glim_ClearAll(void);
+/** Prints the object tree from the outer window on standard output, one object per line. */
 void GlimDrawObjectTree(void);
+/** Prints obj and its subtree, indented by depth, on standard output. */
 void GlimPrintfObjectTreeRecursive(GlimObject *obj, int depth);
 
 /* ---- Window, GL context and start-up ---------------------------------- */
 
+/** The toolkit's version, printed in its start-up banner. */
 #define GLIM_VERSION 0.96
-#define GLIM_SAMPLES_ARB 100001 /* GLX_SAMPLES_ARB */
+#define GLIM_SAMPLES_ARB 100001 /**< GLX_SAMPLES_ARB */
+/** Number of entries of GlimConfiguration. */
 #define GLIM_CONFIGURATION_SIZE 13
 
-/* Mouse cursor styles of Glim_Set_Mouse_Cursor. */
+/** Mouse cursor styles of Glim_Set_Mouse_Cursor. */
 enum { GLIM_CURSOR_ARROW = 0, GLIM_CURSOR_CROSS = 1, GLIM_CURSOR_HAND = 2, GLIM_CURSOR_WATCH = 3 };
 
+/** Where the camera looks from and at, and the depth range it sees. */
 typedef struct GlimCamera {
+  /** Where the eye is. */
   float eye[3];
+  /** The point it looks at. */
   float center[3];
+  /** @{ */
+  /** Near and far clipping planes. */
   float near_plane, far_plane;
+  /** @} */
 } GlimCamera;
 
-/* X types without Xlib: Display is struct _XDisplay; Window, Atom, Cursor
+/** X types without Xlib: Display is struct _XDisplay; Window, Atom, Cursor
    and Colormap are XIDs (unsigned long). The chosen visual (Glimvi), the
    size hints and the colormap lookup stay inside the window code. */
 extern struct _XDisplay *Glimdpy;
+/** The toolkit's X window (an XID); 0 before GlimInitWindow. */
 extern unsigned long Glimwin;
+/** @{ */
+/** Size of the window in pixels. */
 extern int32_t GlimWindowSizeX, GlimWindowSizeY;
+/** @} */
+/** The GLX attribute list the visual is chosen with (double buffer, RGBA, depth, colour sizes,
+ * None). */
 extern int32_t GlimConfiguration[GLIM_CONFIGURATION_SIZE];
+/** 1 while the visual is double-buffered; 0 when only a single-buffered one was found. */
 extern int32_t GlimDoubleBuffer;
+/** Samples per pixel asked for with glim_set_multisamp (0: none). */
 extern int32_t GlimMultiSample;
+/** Nonzero: the scene is drawn with alpha blending (option -blend). */
 extern int32_t BLEND;
+/** 1 while the toolkit owns its X window; glim_set_not_native_window sets 0. */
 extern int32_t glim_native_window;
+/** Nonzero when the visual has an accumulation buffer (render quality 2 and 3 need it). */
 extern int32_t glim_got_accumbuf;
+/** Weight of the frame time in the render-quality decisions (Glim_Set_Render_Quality_Hint). */
 extern float glim_render_quality_hint;
+/** Trace level: above 0 the toolkit prints extra lines (option -glim_v). */
 extern int32_t Glim_verbose;
+/** Aspect ratio of the view box (option -aspect_ratio; 1 by default). */
 extern float Glim_AspectAngle;
+/** Title of the window; "Glim" unless Glim_Set_Window_Name ran before start-up. */
 extern char *glim_window_name;
-extern unsigned long wmDeleteWindow;            /* Atom */
-extern unsigned long glim_mouse_cursor_font[4]; /* Cursor */
+extern unsigned long wmDeleteWindow;            /**< Atom */
+extern unsigned long glim_mouse_cursor_font[4]; /**< Cursor */
+/** The cursor style shown now, GLIM_CURSOR_*. */
 extern int32_t glim_current_mouse_cursor_style;
+/** The camera set by GlimSetCameraPosition or Glim_Set_Camera. */
 extern GlimCamera GlimCameraPosition;
+/** Flag set by glim_set_realize_image for the image code. */
 extern int32_t glim_realize_image;
 
-/* Brings the toolkit up; every failure prints a message and ends the process. */
+/** Brings the toolkit up; every failure prints a message and ends the process. */
 void GlimInitWindow(int width, int height, int argc, char **argv);
+/** Prints the version banner and reads the toolkit's options (-glim_v, -windowsz_x, -windowsz_y,
+ * -aspect_ratio, -dz, -blend, -glim_test_capture, -glim_test_play, -glim_make_movie, -h) from argv;
+ * GlimInitWindow calls it. */
 void Glim_AcceptCommandLineArguments(int argc, char **argv);
+/** Sets up the GL state, clears the window and makes GlimOuterWindow, the top-level panel
+ * everything else goes in; GlimInitWindow calls it. */
 void GlimMakeOuterWindow(void);
+/** func(param) runs when obj is closed. For GlimOuterWindow: when the window manager asks to close
+ * the window, in place of ending the process. For a movable window (its content panel will do):
+ * when its kill box is clicked, before the window is removed (unless func removed it). */
 void Glim_RegisterWindowKillEventFunction(GlimObject *obj, void (*func)(void *param), void *param);
+/** Sets the orthographic view box (window percent; y runs negative downwards). */
 void GlimSetViewWindow(float left, float right, float bottom, float top, float near_plane,
                        float far_plane);
+/** Sets the camera: eye, centre and up vector, as for gluLookAt. */
 void GlimSetCameraPosition(float eye_x, float eye_y, float eye_z, float center_x, float center_y,
                            float center_z, float up_x, float up_y, float up_z);
+/** Sets the view box and puts the eye at eye_x, eye_y, eye_z looking at the origin, y up. */
 void Glim_Set_Camera(float left, float right, float bottom, float top, float near_plane,
                      float far_plane, float eye_x, float eye_y, float eye_z);
+/** Turns on depth testing and back-face culling for the scene. */
 void GlimInitLighting(void);
+/** Multiplies the current GL matrix by a shear: x += c y + e z, y += a x + f z, z += b x + d y. */
 void Glim_glShear(float a, float b, float c, float d, float e, float f);
+/** The size of the default screen in pixels (opens and closes its own display connection). */
 void Glim_Get_Screen_Size(int *width, int *height);
+/** The window's title; call it before GlimInitWindow. */
 void Glim_Set_Window_Name(const char *name);
+/** How much smoothness may cost: a larger q lets the render quality climb on slower frames. */
 void Glim_Set_Render_Quality_Hint(float q);
+/** Asks for a multisampled visual with this many samples per pixel (0: none); call it before
+ * GlimInitWindow. */
 void glim_set_multisamp(int samples);
+/** Tells the toolkit that its window is not its own (glim_native_window 0). */
 void glim_set_not_native_window(void);
+/** Turns the CPU smoothing filter off for good and drops to plain drawing. */
 void glim_deactivate_cpu_antialiasing(void);
+/** Sets glim_realize_image. */
 void glim_set_realize_image(int flag);
+/** Records a new window size in pixels (GlimWindowSizeX, GlimWindowSizeY). */
 void GlimUpdateWindow(int width, int height);
+/** Shows the cursor style GLIM_CURSOR_* over the window; other values get a message. */
 void Glim_Set_Mouse_Cursor(int style);
 
 /* ---- Scene rendering --------------------------------------------------- */
 
+/** A colour: red, green and blue from 0.0 to 1.0, passed by value. */
 typedef struct GlimColor {
+  /** @{ */
+  /** Components from 0.0 to 1.0. */
   float red, green, blue;
+  /** @} */
 } GlimColor;
 
+/** Opaque black, RGBA. */
 extern const float Glim_BLACK[4];
+/** Global bevel width factor of panel-drawn objects (1.0 at start). */
 extern float Glim_border_thickness;
 
-/* Render quality: 0 plain, 1 plus the CPU smoothing filter, 2 and 3
+/** Render quality: 0 plain, 1 plus the CPU smoothing filter, 2 and 3
    accumulation-buffer antialiasing with 9 and 16 passes. */
 extern int32_t glim_render_qual_level;
+/** Highest render quality level drawn since the last reset. */
 extern int32_t glim_highest_qual_tried;
+/** The level the last full frame was drawn at. */
 extern int32_t glim_last_render_quality;
+/** Nonzero: frames do not move the render quality level. */
 extern int32_t glim_suspend_quality_adjustments;
+/** Nonzero while the CPU smoothing filter (level 1) may be used. */
 extern int32_t allow_cpu_antialiasing;
+/** Running estimate of the CPU smoothing filter's time in seconds. */
 extern double glim_aatime;
 
+/** The colour r, g, b as a GlimColor. */
 GlimColor GlimSetColor(float r, float g, float b);
+/** Writes r, g, b and alpha 1.0 into dest. */
 void GlimSetColorVector(float dest[4], float r, float g, float b);
+/** Writes c with alpha 1.0 into dest. */
 void GlimTranslateColor(float dest[4], GlimColor c);
+/** Copies four floats from src to dest. */
 void GlimCopyColor(float dest[4], const float src[4]);
+/** Sets the global bevel width factor Glim_border_thickness. */
 void GlimSetBorderThickness(float thickness);
+/** Sets the global bevel width factor Glim_border_thickness. */
 void Glim_Set_Default_Border_Thickness(float thickness);
+/** Sets obj's own bevel width factor (GlimObject.thickness). */
 void Glim_Set_Object_Border_Thickness(GlimObject *obj, float thickness);
 
+/** Draws the object tree once at the current GL state; full nonzero clears first and draws the
+ * outer window too. */
 void GlimDrawAll_scene(int full);
+/** Draws the scene at the current render quality level and, after a full frame, moves the level by
+ * the time it took. */
 void GlimDrawAll(int full);
+/** Redraws at once after obj changed, at a quality that keeps the interaction quick. */
 void glim_update_draw_object(GlimObject *obj);
+/** Shows the frame drawn (swaps the buffers, or flushes a single-buffered window). */
 void Glim_swap_buffers(void);
+/** Prints every pending GL error with code as a tag; returns how many there were. */
 int Glim_snifferrors(int code);
 
+/** Draws a panel-drawn object: its face, bevels and outline for its style and state. */
 void Glim_Draw_Panel(GlimObject *obj);
+/** Draws a line object, stippled when it has a pattern. */
 void Glim_Draw_Line(GlimObject *obj);
+/** Draws a bounding-box object as a closed outline. */
 void Glim_Draw_Box(GlimObject *obj);
+/** Draws a triangle object. */
 void Glim_Draw_Triangle(GlimObject *obj);
+/** Draws a circle object (an outline). */
 void Glim_Draw_Circle(GlimObject *obj);
+/** Draws a disk object, shaded when its subtype is 1. */
 void Glim_Draw_Disk(GlimObject *obj);
+/** Draws obj's image as a texture over the window-percent rectangle x1, y1 to x2, y2; nothing
+ * without an image. */
 void Glim_render_image_rectangle(GlimObject *obj, float x1, float y1, float x2, float y2);
+/** Emits one triangle facing the viewer; the caller has opened GL_TRIANGLES. */
 void Glim_Triangle(const float a[3], const float b[3], const float c[3]);
+/** Queues a GL display list to be called after the scene pass (user GL objects). */
 void glim_push_callitem(int list);
 
+/** A line from x1, y1 to x2, y2 (percent of the parent) with this colour and width. */
 GlimObject *Glim_Add_Line(GlimObject *parent, GlimColor color, float thickness, float x1, float y1,
                           float x2, float y2);
+/** A rectangle outline with corners x1, y1 and x2, y2 (percent of the parent). */
 GlimObject *Glim_Add_BoundingBox(GlimObject *parent, GlimColor color, float thickness, float x1,
                                  float y1, float x2, float y2);
+/** A circle outline centred on x, y (percent of the parent) with this radius and line width. */
 GlimObject *Glim_MakeCircle(GlimObject *parent, float x, float y, float radius, GlimColor color,
                             float thickness);
+/** A filled disk centred on x, y (percent of the parent); subtype 1 draws it shaded. */
 GlimObject *Glim_MakeDisk(GlimObject *parent, float x, float y, float radius, GlimColor color);
+/** An object at x, y that calls the GL display list in its list_id; null unless the parent is a
+ * container panel. */
 GlimObject *Glim_MakeUserDefinedObject(GlimObject *parent, float x, float y);
 
 /* ---- Update loop, event list and timers -------------------------------- */
 
-/* Redraw requests: any value above 0 means "redraw at the next pass". */
+/** Redraw requests: any value above 0 means "redraw at the next pass". */
 extern int32_t Glim_Display_Changed;
+/** Passes since the last frame was drawn. */
 extern int32_t Glim_nondraws;
+/** Smoothed time a full frame takes, in seconds. */
 extern double GLIM_FRAME_PERIOD;
+/** Toolkit time of the last redraw, in seconds. */
 extern double glim_last_redraw_time;
+/** 1 once the window has been mapped. */
 extern int32_t Glim_windowmapped_state;
+/** Toolkit time at start-up; glim_report_relative_time counts from it. */
 extern double glim_started_time;
+/** @{ */
+/** Pointer position in pixels from the window's top-left corner. */
 extern int32_t Glim_MousePixX, Glim_MousePixY;
+/** @} */
+/** Nonzero: every key press is printed on standard output. */
 extern int32_t Glim_showkey;
 
-/* A repeating timer of glim_set_timer. */
+/** A repeating timer of glim_set_timer. */
 typedef struct GlimTimer {
-  double due;       /* seconds since the epoch */
-  double interval;  /* seconds */
-  double remaining; /* repeats still to come; -1 for ever */
+  double due;       /**< seconds since the epoch */
+  double interval;  /**< seconds */
+  double remaining; /**< repeats still to come; -1 for ever */
+  /** Called with user and the repeats still to come. */
   void (*callback)(void *user, int remaining);
+  /** The callback's argument. */
   void *user;
+  /** Next timer in the queue. */
   struct GlimTimer *next;
 } GlimTimer;
 
-/* An item of the event list: 24 bytes of payload, recycled, never freed. */
+/** An item of the event list: 24 bytes of payload, recycled, never freed. */
 #define GLIM_EVENT_PAYLOAD_SIZE 24
+/** An item of the event list: 24 bytes of payload, recycled, never freed. */
 typedef struct GlimEventItem {
+  /** Free for the user. */
   unsigned char payload[GLIM_EVENT_PAYLOAD_SIZE];
+  /** Next item of the list. */
   struct GlimEventItem *next;
 } GlimEventItem;
 
+/** The toolkit clock, in seconds (freezable in tests). */
 double glim_report_time(void);
+/** Seconds since start-up, by the toolkit clock. */
 double glim_report_relative_time(void);
+/** Sleeps for seconds; with the clock frozen, advances it instead. */
 void glim_sleep(float seconds);
 
+/** One pass of the pump: handles the pending X events, redraws when a redraw was requested and runs
+ * the due timers. For programs that keep control themselves. */
 void GlimUpdateCheck(void);
+/** Hands control to the toolkit for good: maps the window and pumps events, redraws and timers
+ * until the process ends (a callback calling exit, or the window closed). */
 void GlimMainLoop(void);
+/** Draws and shows a frame when a redraw was requested (or after too many passes without one). */
 void GlimDisplayFunct(void);
+/** Makes the next pass redraw whatever the pacing says. */
 void Glim_Force_Redraw(void);
+/** GLIM_FRAME_PERIOD: the smoothed time of a full frame, in seconds. */
 double Glim_Report_Frame_Period(void);
+/** Records the pointer position in pixels (Glim_MousePixX, Glim_MousePixY). */
 void Glim_UpdateMousePosition(int x, int y);
+/** Records the pointer position and passes a press (state 0) or release (1) of button 1 to the
+ * mouse dispatch. */
 void Glim_UpdateMouse(int x, int y, int state);
 
+/** Calls callback(user) once, delay seconds from now by the toolkit clock, from the pump. Returns
+ * the timer's id. */
 int Glim_Set_Timer(void (*callback)(void *user), void *user, double delay);
+/** Runs the one-shot timers that are due. */
 void glim_check_timer(void);
+/** A repeating timer: callback(user, repeats left) every interval seconds, repeats times (-1 for
+ * ever). Owned by the toolkit; glim_cancel_timer stops it. */
 GlimTimer *glim_set_timer(void (*callback)(void *user, int remaining), void *user, double interval,
                           double repeats);
+/** Puts a repeating timer into the queue by its due time. */
 void glim_queue_timer(GlimTimer *timer);
+/** Stops a repeating timer and frees it. */
 void glim_cancel_timer(GlimTimer *timer);
+/** Runs the repeating timers that are due and queues them again. */
 void glim_timers_do(void);
-/* Repeating-timer callback that makes a text object's alpha pulse. */
+/** Repeating-timer callback that makes a text object's alpha pulse. */
 void glim_text_throb_func(void *text_object, int remaining);
 
+/** A free item appended to the event list, for the caller to fill. */
 GlimEventItem *glim_push_event(void);
+/** Takes the oldest item off the event list (null when empty). It is recycled at once: read it
+ * before the next glim_push_event. */
 GlimEventItem *glim_pop_event(void);
+/** Puts an item on the free list for reuse. */
 void glim_free_event_item(GlimEventItem *item);
 
 /* ---- Panels ------------------------------------------------------------- */
 
-/* Panel styles (GlimObject.subtype of a panel). */
+/** Panel styles (GlimObject.subtype of a panel). */
 enum {
   GLIM_PANEL_FLAT = 0,
   GLIM_PANEL_RAISED = 1,
@@ -370,197 +553,261 @@ enum {
   GLIM_PANEL_IMAGE = 20
 };
 
+/** Nonzero: new buttons and panels get the black outline. */
 extern int32_t Glim_Default_Button_Outline_Style;
+/** Face colour of new push buttons. */
 extern GlimColor Glim_Default_Button_Color;
 
+/** A panel of style GLIM_PANEL_* at left, top, width, height (percent of the parent), or null after
+ * a message. */
 GlimObject *GlimMakePanel(GlimObject *parent, int style, GlimColor color, float left, float top,
                           float width, float height);
+/** Moves and resizes a panel (percent of its parent) and recomputes its absolute box. */
 void GlimResizePanel(GlimObject *panel, float left, float top, float width, float height);
+/** A panel showing the image in file (read through the image cache). */
 GlimObject *GlimMakeImagePanel(GlimObject *parent, const char *file, float left, float top,
                                float width, float height);
+/** A panel showing an image already in the image cache. */
 GlimObject *GlimMakeImagePanel_ImgPtr(GlimObject *parent, GlimImage *image, float left, float top,
                                       float width, float height);
+/** The same as GlimMakeImagePanel. */
 GlimObject *GlimMakeImage(GlimObject *parent, const char *file, float left, float top, float width,
                           float height);
-/* A movable inner window; returns its content panel. */
+/** A movable inner window; returns its content panel. */
 GlimObject *GlimMakeWindow(int panel_style, GlimColor title_color, GlimColor panel_color,
                            float left, float top, float width, float height);
+/** Sets obj's colour. */
 void Glim_Set_Panel_Color(GlimObject *obj, GlimColor color);
+/** Sets Glim_Default_Button_Outline_Style for the buttons made after it. */
 void Glim_Set_Button_Outline_Style(int style);
+/** Sets obj's bevel width factor (GlimObject.thickness). */
 void Glim_SetBorderThickness(GlimObject *obj, float thickness);
+/** Sets the width of a line, box or circle (GlimObject.thickness). */
 void Glim_Set_Line_Thickness(GlimObject *obj, float thickness);
+/** Asks for a redraw at the next pass of the pump. */
 void Glim_ReDraw_Display(void);
 
 /* ---- Buttons, toggles and radio buttons --------------------------------- */
 
-/* thickness (bevel width factor) of new push buttons; 1.0 at start */
+/** thickness (bevel width factor) of new push buttons; 1.0 at start */
 extern float Glim_Default_Button_BorderThickness;
 
-/* A push button with a label fitted to it; a press calls callback(param). */
+/** A push button with a label fitted to it; a press calls callback(param). */
 GlimObject *GlimMakeButton(GlimObject *parent, const char *label, void (*callback)(void *param),
                            void *param, float left, float top, float width, float height);
-/* A toggle (a diamond 0.83 x width by 1.33 x height), off; a press flips it
+/** A toggle (a diamond 0.83 x width by 1.33 x height), off; a press flips it
    and calls callback(new state, param). */
 GlimObject *GlimMakeToggleButton(GlimObject *parent, void (*callback)(int state, void *param),
                                  void *param, float left, float top, float width, float height);
-/* A radio button. Made on an ordinary parent it leads a new group and is
+/** A radio button. Made on an ordinary parent it leads a new group and is
    on; made with a group's leader or member as parent it joins that group,
    off, with its box in percent of the leader's parent. */
 GlimObject *GlimMakeRadioButton(GlimObject *parent, void (*callback)(void *param), void *param,
                                 float left, float top, float width, float height);
-/* Turns the radio button on and every other button of its group off. */
+/** Turns the radio button on and every other button of its group off. */
 void Glim_SetRadioButton(GlimObject *button);
-/* state 0 shows a button raised (a toggle or radio off, a menu closed),
+/** state 0 shows a button raised (a toggle or radio off, a menu closed),
    nonzero pressed (on, open); GlimObject.state takes the value. */
 void Glim_Set_Button_State(GlimObject *obj, int state);
+/** The state of a button, toggle or radio button (GlimObject.state). */
 int Glim_Get_Button_State(GlimObject *obj);
-/* A push button with an icon shows the image in place of its face. */
+/** A push button with an icon shows the image in place of its face. */
 void Glim_Set_Button_Icon(GlimObject *button, GlimImage *image);
+/** Gives a push button the image in file as its icon. */
 void Glim_Set_Button_Icon_File(GlimObject *button, const char *file);
+/** Sets a button's face colour. */
 void Glim_Set_Button_Color(GlimObject *obj, GlimColor color);
+/** Sets Glim_Default_Button_Color for the buttons made after it. */
 void Glim_Set_Default_Button_Color(float r, float g, float b);
+/** Sets Glim_Default_Button_BorderThickness for the buttons made after it. */
 void Glim_Set_Default_Button_BorderThickness(float thickness);
+/** Sets a button's bevel width factor. */
 void Glim_Set_Button_BorderThickness(GlimObject *obj, float thickness);
 
 /* ---- Fonts -------------------------------------------------------------- */
 
-/* One glyph of an outline font. */
+/** One glyph of an outline font. */
 typedef struct GlimGlyph {
-  const char *path; /* SVG path; may be empty */
-  char orientation; /* first character of the orientation attribute; unused */
-  char owns_path;   /* nonzero: path is a heap copy (read from a file) */
-  float advance;    /* horizontal advance in em units */
+  const char *path; /**< SVG path; may be empty */
+  char orientation; /**< first character of the orientation attribute; unused */
+  char owns_path;   /**< nonzero: path is a heap copy (read from a file) */
+  float advance;    /**< horizontal advance in em units */
 } GlimGlyph;
 
-/* A built font. The stroke font has no glyph table (glyphs null) and every
+/** A built font. The stroke font has no glyph table (glyphs null) and every
    character advances one unit; an outline font has last_char + 1 glyph
    pointers, null where a code has no glyph. Never freed. */
 typedef struct GlimFont {
-  char *family; /* owned */
+  char *family; /**< owned */
+  /** Font weight (400 normal). */
   float weight;
+  /** Glyph path units per em. */
   float units_per_em;
-  float bbox[4]; /* x-min, y-min, x-max, y-max in em units */
-  float ascent;  /* em units above the text line */
-  float descent; /* em units below it, negative */
+  float bbox[4]; /**< x-min, y-min, x-max, y-max in em units */
+  float ascent;  /**< em units above the text line */
+  float descent; /**< em units below it, negative */
+  /** Height of a lower-case x, in em units. */
   float x_height;
+  /** In em units. */
   float underline_thickness;
+  /** In em units, negative below the text line. */
   float underline_position;
+  /** Lowest character code with a glyph. */
   int32_t first_char;
+  /** Highest character code with a glyph. */
   int32_t last_char;
-  uint32_t list_base; /* GL display list of first_char; 0 while not built */
+  uint32_t list_base; /**< GL display list of first_char; 0 while not built */
+  /** last_char + 1 glyph pointers (null where a code has none); null for the stroke font. */
   GlimGlyph **glyphs;
 } GlimFont;
 
-/* The shared fonts: the stroke font of form boxes, edit boxes and lists, and
+/** The shared fonts: the stroke font of form boxes, edit boxes and lists, and
    the outline font of every other text. Both are built on first need. */
 extern GlimFont *Glim_Vect_Font;
+/** The outline font of labels and titles. */
 extern GlimFont *Glim_Default_Font;
 
-/* Stroke drawing state, set by Glim_Letter2Draw_Vector and read by
+/** Stroke drawing state, set by Glim_Letter2Draw_Vector and read by
    Glim_Draw_Vector. Glim_letter_orientation nonzero turns the glyph a
    quarter turn counter-clockwise. */
 extern float Glim_letter_x0;
+/** Horizontal size of a stroke glyph. */
 extern float Glim_letter_h_scale;
+/** Vertical size of a stroke glyph. */
 extern float Glim_letter_v_scale;
+/** Shear of the stroke glyph. */
 extern float Glim_letter_slant;
+/** @{ */
+/** Where the stroke glyph is drawn. */
 extern float Glim_letter_xpos, Glim_letter_ypos, Glim_letter_zpos;
+/** @} */
+/** Nonzero: the stroke glyph is turned a quarter turn counter-clockwise. */
 extern int32_t Glim_letter_orientation;
 
-/* The built-in outline font "VirIruzi", codes 32 to 126: glyph paths in
+/** The built-in outline font "VirIruzi", codes 32 to 126: glyph paths in
    2000 units per em and advances in em units. */
 #define GLIM_SANS_GLYPH_COUNT 95
+/** The outline font's glyph paths, codes 32 to 126 (generated at build time; inside the library).
+ */
 extern const char *const Glim_SansFont_Paths[GLIM_SANS_GLYPH_COUNT];
+/** The outline font's advances in em units, codes 32 to 126. */
 extern const float Glim_SansFont_x_adv[GLIM_SANS_GLYPH_COUNT];
 
-/* One stroke segment of the glyph grid (rows down, columns right); the
+/** One stroke segment of the glyph grid (rows down, columns right); the
    caller has opened GL_LINES. */
 void Glim_Draw_Vector(float row1, float col1, float row2, float col2);
-/* Emits the stroke segments of ch; unprintable characters draw "?". */
+/** Emits the stroke segments of ch; unprintable characters draw "?". */
 void Glim_Letter2Draw_Vector(char ch, float x0, float h_size, float v_size, float slant, float xpos,
                              float ypos, float zpos);
-/* These three need a current GL context. */
+/** These three need a current GL context. */
 GlimFont *Glim_CreateBasicVectorFont(void);
-GlimFont *Glim_CreateSansFont(int flag);                /* flag 0: measured as monospaced */
-GlimFont *Glim_Build_Internal_Font(int kind, int flag); /* 0 stroke, 1 outline */
-/* Emits one glyph path as outline strips and filled triangles into the
+GlimFont *Glim_CreateSansFont(int flag);                /**< flag 0: measured as monospaced */
+GlimFont *Glim_Build_Internal_Font(int kind, int flag); /**< 0 stroke, 1 outline */
+/** Emits one glyph path as outline strips and filled triangles into the
    display list being compiled; coordinates are divided by units_per_em. */
 void Glim_gl_from_SVG_path(GlimFont *font, const char *path);
-/* Handles the start of one element of an SVG font file. attributes is a
+/** Handles the start of one element of an SVG font file. attributes is a
    null-terminated list: "name=", value, "name=", value, ... */
 void Glim_Read_SVG_start(const char *element, const char *const *attributes, GlimFont *font);
 
-/* Growable buffers in 64-byte blocks; each returns the (possibly moved)
+/** Growable buffers in 64-byte blocks; each returns the (possibly moved)
    buffer and updates the length, in bytes or in floats. Free with free(). */
 void *glim_memspool(void *buffer, int *length, const void *source, int count);
+/** Appends the point x, y, z to a growable float buffer. */
 float *Glim_spool_3f(float *buffer, int *length, float x, float y, float z);
+/** Appends the point xyz[0..2] to a growable float buffer. */
 float *Glim_spool_3fv(float *buffer, int *length, const float *xyz);
 
 /* ---- Text objects and string layout ------------------------------------ */
 
-/* A text label at x, y percent of the parent's box. */
+/** A text label at x, y percent of the parent's box. */
 GlimObject *GlimMakeTextLabel(GlimObject *parent, const char *string, GlimColor color, float scale,
                               float thickness, float x, float y);
-/* A one-line entry field of nchars characters; callback gets the text when
+/** A one-line entry field of nchars characters; callback gets the text when
    the user commits it. Returns the box panel. */
 GlimObject *GlimMakeTextFormBox(GlimObject *parent, const char *initial, int nchars,
                                 void (*callback)(char *text, void *param), void *param, float x,
                                 float y, float width, float height);
-/* A multi-line edit box of rows x cols characters. Returns the box panel. */
+/** A multi-line edit box of rows x cols characters. Returns the box panel. */
 GlimObject *GlimMakeTextEditBox(GlimObject *parent, const char *initial, int rows, int cols,
                                 float x, float y, float width, float height);
 
+/** Sets a text's shear. */
 void Glim_Modify_Text_Slant(GlimObject *obj, float slant);
+/** Sets obj's colour (any kind). */
 void Glim_Modify_Color(GlimObject *obj, GlimColor color);
+/** Sets a text's colour. */
 void Glim_Modify_Text_Color(GlimObject *obj, GlimColor color);
+/** Sets the line width of a text's strokes. */
 void Glim_Modify_Text_Thickness(GlimObject *obj, float thickness);
+/** Sets a text's size factor. */
 void Glim_Modify_Text_Scale(GlimObject *obj, float scale);
+/** Sets a text's glyph aspect (width to height). */
 void Glim_Modify_Text_Aspect(GlimObject *obj, float aspect);
+/** Sets the glyph aspect of the texts made after it (Glim_sqrtaspect). */
 void Glim_Set_Text_Aspect(float aspect);
+/** Moves a text to x, y percent of its parent. */
 void Glim_Modify_Text_Position(GlimObject *obj, float x, float y);
+/** flag nonzero lets the user edit a form box's text, 0 makes it read-only. */
 void Glim_Set_Text_Editable(GlimObject *obj, int flag);
+/** Replaces a text's string (copied). */
 void Glim_Modify_Text(GlimObject *obj, const char *string);
+/** Sets the glyph aspect of a form box's text and fits it to the box again. */
 void Glim_Modify_FormText_Aspect(GlimObject *formbox, float aspect);
 
-/* Copies the text into buffer, at most size bytes with the NUL. */
+/** Copies the text into buffer, at most size bytes with the NUL. */
 void Glim_Get_Text(GlimObject *obj, char *buffer, int size);
-/* Size of string as obj would draw it, in window percent; length <= 0 means
+/** Size of string as obj would draw it, in window percent; length <= 0 means
    the whole string. fit (may be null) is preset by the caller to the length
    and comes back as the number of characters that fit the parent. */
 void Glim_Get_String_Size(GlimObject *obj, const char *string, int length, int *fit, float *width,
                           float *height);
+/** Size of one character ("X") of obj, in window percent. */
 void Glim_Get_Character_Size(GlimObject *obj, float *width, float *height);
+/** Size of obj's whole text, in window percent. */
 void Glim_Get_Text_Size(GlimObject *obj, float *width, float *height);
 
+/** Scales a text label to fit its parent panel (aspect 1, from the parent's left edge). */
 void Glim_FitTextInPanel(GlimObject *obj);
+/** Centres a text in its parent without changing its size. */
 void Glim_center_text(GlimObject *obj);
-/* Puts a fitted title label on the frame of a movable window; returns it. */
+/** Puts a fitted title label on the frame of a movable window; returns it. */
 GlimObject *GlimSetWindowTitle(GlimObject *window, const char *title, GlimColor color);
+/** Aligns a form box's text to its right edge. */
 void Glim_Right_Justify_Formbox(GlimObject *formbox);
+/** Centres a form box's text. */
 void Glim_Center_Justify_Formbox(GlimObject *formbox);
 
-/* Drawing, with the current GL state (the renderer calls Glim_Draw_Text). */
+/** Drawing, with the current GL state (the renderer calls Glim_Draw_Text). */
 void Glim_Draw_Text(GlimObject *obj);
+/** Draws obj's string in its font at its place; Glim_Draw_Text calls it. */
 void Glim_Draw_String(GlimObject *obj);
 
 /* ---- Keyboard input and text editing ------------------------------------- */
 
-/* The keyboard modifiers and the cursor and selection of the focused text
+/** The keyboard modifiers and the cursor and selection of the focused text
    (Glim_keyboard_focus). Columns count characters from the start of their
    line, rows lines from 0; the selection of a one-line form box runs
    between two string indices (either may be the larger); sel_start -1
    means no selection. */
 typedef struct GlimKeyboardState {
-  int32_t shift_down;   /* 1 while a Shift key is held */
-  int32_t control_down; /* 1 while a Control key is held */
-  int32_t num_lock;     /* flips on every press of Num Lock */
+  int32_t shift_down;   /**< 1 while a Shift key is held */
+  int32_t control_down; /**< 1 while a Control key is held */
+  int32_t num_lock;     /**< flips on every press of Num Lock */
+  /** Cursor column. */
   int32_t cursor_col;
+  /** @{ */
+  /** Selection: start and end (columns, or string indices in a form box). */
   int32_t sel_start, sel_end;
-  int32_t sel_shown; /* selection end the highlight was last built for */
+  /** @} */
+  int32_t sel_shown; /**< selection end the highlight was last built for */
+  /** Cursor row. */
   int32_t cursor_row;
 } GlimKeyboardState;
+/** The keyboard state; the renderer draws the caret from it. */
 extern GlimKeyboardState Glim_Keyboard_state;
 
-/* The toolkit's key codes: X keysyms after glim_intercept_special_keys.
+/** The toolkit's key codes: X keysyms after glim_intercept_special_keys.
    Printable keys arrive as their ASCII codes. */
 enum {
   GLIM_KEY_RETURN = 10,
@@ -577,74 +824,93 @@ enum {
   GLIM_KEY_DELETE = 65535
 };
 
-/* A key press (an X keysym, unshifted): edits the focused text, or goes to
+/** A key press (an X keysym, unshifted): edits the focused text, or goes to
    the keyboard callback without a focus. 1 when the toolkit used the key. */
 int Glim_handle_key_input(int keysym);
+/** A key release (an X keysym): ends Shift and Control. */
 void Glim_handle_key_release(int keysym);
-/* Rewrites an X keysym into the toolkit's key code, in place. */
+/** Rewrites an X keysym into the toolkit's key code, in place. */
 void glim_intercept_special_keys(int *key);
+/** 1 while a Shift key is held. */
 int Glim_Get_Shift_Key(void);
+/** 1 while a Control key is held. */
 int Glim_Get_Control_Key(void);
+/** The Num Lock state (flips on every press). */
 int Glim_Get_Keypad_NumLock(void);
-/* Characters before the first newline or the end. */
+/** Characters before the first newline or the end. */
 int glim_textbox_strlen(const char *s);
+/** Deletes the selection of the focused text, if any. */
 void glim_delete_selected_text(void);
+/** Rebuilds the highlight behind the selection of the focused text. */
 void glim_highlight_selected_text(void);
-/* Copy and paste through X cut buffer 0. */
+/** Copy and paste through X cut buffer 0. */
 void glim_store_pastebuf(const char *text);
+/** Inserts X cut buffer 0 at the cursor of the focused text. */
 void glim_paste_textbuf(void);
-/* Inserts text at the cursor of the focused text. */
+/** Inserts text at the cursor of the focused text. */
 void glim_paste_text(const char *text);
 
 /* ---- Mouse input dispatch ------------------------------------------------ */
 
-/* Pointer position in percent of the window (x from the left, y from the
+/** @{ */
+/** Pointer position in percent of the window (x from the left, y from the
    top), recomputed from Glim_MousePixX, Glim_MousePixY by both handlers. */
 extern float Glim_MouseX, Glim_MouseY;
+/** @} */
+/** @{ */
+/** Pointer position of the last press, in percent of the window. */
 extern float Glim_ClickedX, Glim_ClickedY;
+/** @} */
+/** The button of the last press: 1 to 3 the pointer's, 4 and 5 the wheel. */
 extern int32_t Glim_Clicked_MouseButton;
-extern int32_t Glim_PreviousMouseState; /* 0 pressed, 1 released */
-/* The application's callbacks: a click nothing else took (state 0) and
+extern int32_t Glim_PreviousMouseState; /**< 0 pressed, 1 released */
+/** The application's callbacks: a click nothing else took (state 0) and
    every release (state 1); pointer motion nothing caught; a key while no
    text has the focus (0: not taken). */
 extern void (*Glim_MouseClick_Callback)(int state);
+/** The application's pointer-motion callback, or null. */
 extern void (*Glim_MouseMove_Callback)(void);
+/** The application's key callback while no text has the focus, or null. */
 extern int (*Glim_Keyboard_Callback)(signed char key);
 
-/* state 0 press, 1 release; buttons 1 to 3 the pointer's, 4 and 5 (and
+/** state 0 press, 1 release; buttons 1 to 3 the pointer's, 4 and 5 (and
    above) the wheel. 1 when a widget took the event. */
 int Glim_handle_mouse_click(int state, int button);
-/* dx, dy: pixels moved since the last motion. 1 while something caught by
+/** dx, dy: pixels moved since the last motion. 1 while something caught by
    a press follows the pointer. */
 int Glim_handle_mouse_move(int dx, int dy);
+/** Sets Glim_MouseClick_Callback. */
 void Glim_Register_MouseClick_Callback(void (*func)(int state));
+/** Sets Glim_MouseMove_Callback. */
 void Glim_Register_MouseMove_Callback(void (*func)(void));
+/** Sets Glim_Keyboard_Callback. */
 void Glim_Register_Keyboard_Callback(int (*func)(signed char key));
+/** Glim_Clicked_MouseButton: the button of the last press. */
 int Glim_Get_MouseButton_Clicked(void);
 
 /* ---- XY plot and strip chart -------------------------------------------- */
 
-/* A framed plot area with an x-axis title and a vertical y-axis title, in
+/** A framed plot area with an x-axis title and a vertical y-axis title, in
    the container at left, top, width, height (percent of the container).
    Returns the plot (kind GLIM_KIND_PLOT) or null. */
 GlimObject *Glim_Plot_Init(GlimObject *container, const char *x_title, const char *y_title,
                            float left, float top, float width, float height, GlimColor frame_color,
                            GlimColor background);
-/* Replaces tick labels, grid lines and the data ranges. */
+/** Replaces tick labels, grid lines and the data ranges. */
 void Glim_Plot_Set_Axes(GlimObject *plot, int x_intervals, int y_intervals, float xmin, float xmax,
                         float ymin, float ymax, GlimColor label_color, GlimColor grid_color);
-/* Adds the points as one polyline, clipped to the axes' ranges. */
+/** Adds the points as one polyline, clipped to the axes' ranges. */
 void Glim_Plot_Data(GlimObject *plot, int count, const float *x, const float *y, GlimColor color);
-/* Sets the axes from the data (with 5 percent margins) and draws it. */
+/** Sets the axes from the data (with 5 percent margins) and draws it. */
 void Glim_Plot_Data_AutoScaled(GlimObject *plot, int count, const float *x, const float *y,
                                int x_intervals, int y_intervals, GlimColor data_color,
                                GlimColor label_color, GlimColor grid_color);
-/* Makes the plot a strip chart showing the last `window` values added. */
+/** Makes the plot a strip chart showing the last `window` values added. */
 void Glim_StripChart_Init(GlimObject *plot, int window, float ymin, float ymax,
                           GlimColor label_color, GlimColor grid_color, GlimColor data_color);
-/* Adds one value to a strip chart and redraws it. */
+/** Adds one value to a strip chart and redraws it. */
 void Glim_StripChart_AddPoint(GlimObject *plot, float value);
-/* Draws a text object turned a quarter turn counter-clockwise. */
+/** Draws a text object turned a quarter turn counter-clockwise. */
 void Glim_Rotate_Text(GlimObject *text);
 
 /* ---- File browser: strings and paths --------------------------------------- */
@@ -1035,4 +1301,4 @@ void Glim_Resume_Playback(void *param);
 }
 #endif
 
-#endif /* GLIM_H */
+#endif /**< GLIM_H */
