@@ -12,7 +12,6 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   xvfb xauth x11-apps
   netpbm file # images: the Netpbm converters; anytopnm asks file(1) what a file is
-  xvfb xauth x11-apps netpbm
   doxygen # the API reference (scripts/docs.sh)
 )
 
