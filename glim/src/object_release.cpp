@@ -22,6 +22,7 @@ struct KindRelease {
 std::vector<KindRelease> &release_table() {
   static std::vector<KindRelease> table = {
       {GLIM_KIND_PLOT, plot_release}, // plot.cpp: the strip-chart record
+      {GLIM_KIND_MENU, menu_release}, // menu.cpp: an open menu's place in the open chain
   };
   return table;
 }
