@@ -63,9 +63,8 @@ protected:
   // The pointer to a point of the window, once the toolkit has seen it.
   bool point_at(float x, float y) {
     input_->move_to_percent(x, y);
-    return pump_until([&] {
-      return std::fabs(Glim_MouseX - x) < 0.3f && std::fabs(Glim_MouseY - y) < 0.3f;
-    });
+    return pump_until(
+        [&] { return std::fabs(Glim_MouseX - x) < 0.3f && std::fabs(Glim_MouseY - y) < 0.3f; });
   }
   // Lets `seconds` pass with the pointer still, then draws.
   static void rest(double seconds) {
@@ -86,8 +85,8 @@ protected:
 
 TEST_F(HoverWindow, TheUpdateLoopShowsTheBoxAfterTheRestAndNotOverAnUnregisteredButton) {
   GlimObject *panel =
-      GlimMakePanel(GlimOuterWindow, GLIM_PANEL_RAISED, GlimSetColor(0.6f, 0.7f, 0.6f), 10, 10,
-                    80, 80); // window 10..90
+      GlimMakePanel(GlimOuterWindow, GLIM_PANEL_RAISED, GlimSetColor(0.6f, 0.7f, 0.6f), 10, 10, 80,
+                    80); // window 10..90
   GlimObject *tipped = GlimMakeButton(panel, "Tipped", nullptr, nullptr, 5, 5, 30, 10);
   GlimMakeButton(panel, "Plain", nullptr, nullptr, 5, 60, 30, 10); // window y 58..66
   Glim_Register_Hover_Box(tipped, "Help text");
