@@ -241,6 +241,7 @@ struct Page {
 
 const Page kPages[] = {
     {"basics", gallery::add_basics_page},
+    {"widgets", gallery::add_widgets_page},
     {"menus", gallery::add_menus_page},
 };
 

@@ -44,6 +44,7 @@ enum {
   GLIM_KIND_DISK = 200,
   GLIM_KIND_CIRCLE = 250,
   GLIM_KIND_TAB_BUTTON = 300,
+  GLIM_KIND_TABBED_PANEL = 301, /* the outer panel of a tab group; owns the group */
   GLIM_KIND_BOX = 500,
   GLIM_KIND_USER_GL = 1000,
   GLIM_KIND_GAUGE = 2002,
@@ -645,6 +646,170 @@ void Glim_StripChart_AddPoint(GlimObject *plot, float value);
 /* Draws a text object turned a quarter turn counter-clockwise. */
 void Glim_Rotate_Text(GlimObject *text);
 
+/* ---- File browser: strings and paths --------------------------------------- */
+
+/** A word list: owned copies of words in the order they were appended. */
+typedef struct GlimWordList {
+  char *text;
+  struct GlimWordList *next;
+} GlimWordList;
+
+/** Copies at most n - 1 characters of src into dst and always terminates it
+    (n below 2 leaves dst empty, n below 1 leaves it alone). */
+void strcpy_safe(char *dst, const char *src, int n);
+/** Deletes the first k characters of s in place (all of it if shorter). */
+void glim_shorten_string_at_front(char *s, int k);
+/** Copies name into dst if it has at most n characters, else its first
+    n - 3 characters followed by "..". dst must hold n + 1 bytes. */
+void glim_truncate_fname(char *dst, const char *name, int n);
+/** Writes m (0-99) as two digits with a leading zero; dst holds 3 bytes. */
+void glim_format_minutes(int m, char *dst);
+/** Frees every word of a word list and leaves it empty. */
+void Glim_clear_word_list(GlimWordList **list);
+/** Appends a copy of text to the end of a word list. */
+void Glim_add_word_to_end_of_list(GlimWordList **list, const char *text);
+/** Takes the next word off the front of buffer: skips the delimiters there,
+    copies the run of other characters that follows into word (empty when
+    none is left) and removes everything before the delimiter that ended the
+    word from buffer. word must hold strlen(buffer) + 1 bytes. */
+void Glim_next_word(char *buffer, char *word, const char *delimiters);
+/** Removes every leading "./" of path in place. */
+void glim_eliminate_leading_dot(char *path);
+/** Normalises a path in place: backslashes become slashes, repeated slashes
+    and a trailing one go, and every "X/.." pair (X not "..") is dropped
+    until none is left; an empty result becomes "." (so the buffer holds at
+    least 2 bytes). "." components and leading ".." that cannot be reduced
+    stay. */
+void glim_reduce_pathname(char *path);
+/** Expands environment variables in place in a path buffer of 2048 bytes:
+    a "$" at the start or right after a slash or backslash starts a name
+    that runs to the next slash, backslash or the end; a variable that is
+    set is replaced by its value, one that is not stays as written. Returns
+    0, or -1 (with an error line, the path unchanged) when the expanded path
+    would not fit the buffer. */
+int Glim_EnvironVarFilter(char *path);
+/** 1 if any pattern of the null-terminated array occurs in name as a
+    substring, else 0. */
+int glim_wildcard_match(const char *name, char **patterns);
+/** Adds name to the front of the browser's ignore list: matched exactly
+    when exact is non-zero, else anywhere in a file's name. */
+void Glim_ignore_file(const char *name, int exact);
+/** Empties the ignore list. */
+void Glim_clear_ignore_file_list(void);
+/** Removes every ignore entry with exactly this name. */
+void Glim_clear_ignored_file(const char *name);
+/** 1 if the ignore list matches name, else 0. */
+int glim_ignored_file(const char *name);
+/* ---- Sliders and scrollbars ---------------------------------------------- */
+
+/* Thickness, in percent of the container, of sliders made afterwards; 3.0
+   at start. */
+extern float glim_default_slider_width;
+
+/** Sets the thickness (percent of the container) of the sliders made from
+    now on. */
+void Glim_Set_Default_Slider_Width(float width);
+/** A horizontal slider: a sunken track `width` long at (left, top) of the
+    container, the default slider width thick, with a knob at 0.5. Moving
+    the knob calls callback(param, value), value 0 (left) to 1 (right).
+    Returns the track. */
+GlimObject *GlimMakeSliderHorizontal(GlimObject *container,
+                                     void (*callback)(void *param, float value), void *param,
+                                     float left, float top, float width);
+/** A vertical slider `height` long; value 0 at the top, 1 at the bottom.
+    Returns the track. */
+GlimObject *GlimMakeSliderVertical(GlimObject *container,
+                                   void (*callback)(void *param, float value), void *param,
+                                   float left, float top, float height);
+/** A text scrollbar just right of a form or edit box (width <= 0: 4 % of
+    the box). Dragging its knob scrolls the box's lines. */
+void GlimAddTextScrollbar(GlimObject *formbox, float width);
+/** The text scrollbar's callback (param: its track): shows the lines of the
+    box for the knob's place, value 0 the first line, 1 the last ones. */
+void Glim_scrolltext(void *param, float value);
+/** Places the knob of a slider at value (0..1, clamped), its length times
+    size (1 keeps it). */
+void Glim_SetSlider(GlimObject *slider, float value, float size);
+/** The same as Glim_SetSlider. */
+void Glim_SetSliderVertical(GlimObject *slider, float value, float size);
+/** Places the knob at value along the track and centres it across, its
+    width and height scaled by the factors. */
+void Glim_SetSliderKnob(GlimObject *slider, float value, float width_factor, float height_factor);
+/** Scales the thickness of the track and of its knob by factor; the track
+    keeps its left (or top) edge and the knob stays centred on it. */
+void Glim_SetSlider_Thickness(GlimObject *slider, float factor);
+/** The slider's value, 0 to 1 (0 for anything that is not a slider). */
+float Glim_GetSlider(GlimObject *slider);
+/** Lays a selection list's rows out for the scroll value (0 first row at
+    the top, 1 the last row shown); a master list scrolls its slaves too. */
+void Glim_scrolllist(GlimObject *list, float value);
+/** One step back: a knob's slider by 0.05, a list by one row. */
+void Glim_scrolllist_up(GlimObject *scrollable);
+/** One step forward: a knob's slider by 0.05, a list by one row. */
+void Glim_scrolllist_down(GlimObject *scrollable);
+/** Scrolls the container's clipped children to the scroll position (x, y),
+    fractions of the container's size; children that leave the container
+    are hidden, those that come back shown. */
+void Glim_scroll_object(GlimObject *container, float x_fraction, float y_fraction);
+
+/* ---- Selection lists and tabbed panels --------------------------------- */
+
+/** A white list showing `rows` rows of about `chars` characters, framed in
+    black, at (left, top, width, height) of the container. Rows that do not
+    fit are hidden and a scroll bar with up and down buttons appears. Null
+    (with a message) when rows or chars is below 1. */
+GlimObject *Glim_Make_Selection_List(GlimObject *container, int rows, int chars, float left,
+                                     float top, float width, float height);
+/** A black frame of thickness 2 around the list. */
+void Glim_Frame_Selection_List(GlimObject *list);
+/** A black frame of the thickness in the container around the object. */
+void Glim_Frame_Item(GlimObject *container, GlimObject *object, float thickness);
+/** Adds a row (a list or one of its rows may be given); a click on it
+    selects it and calls callback(param). Returns the row, or null. */
+GlimObject *Glim_Add_Selection_Item(GlimObject *list, const char *text,
+                                    void (*callback)(void *param), void *param);
+/** Ties the slave list to the master: they scroll with the master's bar and
+    select row by row together. A master may have several slaves. */
+void Glim_Coordinate_Selection_Lists(GlimObject *master, GlimObject *slave);
+/** Marks (selected nonzero) or unmarks the rows beside the item in the
+    lists coordinated with its list. */
+void set_parallel_selection_list_items(GlimObject *item, int selected);
+
+typedef struct GlimTabGroup GlimTabGroup;
+/* What each tab button hands to Glim_tabbed_panel_select. */
+typedef struct GlimTabSelector {
+  GlimTabGroup *group;
+  int32_t index;
+} GlimTabSelector;
+/* A row of tabs over a content area showing one page at a time. The toolkit
+   owns it; it goes when its outer panel is removed. Arrays have `count`
+   entries. A tab removed on its own is null at once; a page or the content
+   area removed on its own is null from the next tab call on (read pages
+   with Glim_tabbed_panel_get_panel). */
+struct GlimTabGroup {
+  GlimObject *outer;   /* the panel holding tabs and pages */
+  int32_t count;       /* number of tabs */
+  char **names;        /* the tabs' names (owned copies) */
+  GlimObject *content; /* the area the pages fill */
+  GlimObject **panels; /* the pages */
+  GlimObject **buttons;
+  GlimTabSelector *selectors;
+  int32_t selected;     /* index of the page shown; -1 none */
+  float content_height; /* percent of the outer panel */
+  float tab_height;     /* percent of the outer panel */
+};
+
+/** A tabbed panel of `count` tabs named by names[] over their pages, in the
+    colour, at (left, top, width, height) of the container; the tabs take
+    tab_height percent of it. Tab 0 is shown. Null (with a message) on a
+    negative count or missing names. */
+GlimTabGroup *Glim_Tabbed_Panel_New(GlimObject *container, int count, char *names[],
+                                    GlimColor color, float left, float top, float width,
+                                    float height, float tab_height);
+/** The page of tab index (null, with a message, outside 0..count-1). */
+GlimObject *Glim_tabbed_panel_get_panel(GlimTabGroup *group, int index);
+/** Shows the selector's page and hides the others; the tabs' callback. */
+void Glim_tabbed_panel_select(GlimTabSelector *selector);
 /* ---- Menus ---------------------------------------------------------------- */
 
 /* Depth of the drop-downs: the number of menus opened since the last close

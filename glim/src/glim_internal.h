@@ -163,6 +163,7 @@ void reset_timers_and_events(); // update_loop.cpp
 void reset_scene();             // scene.cpp
 void reset_render_quality();    // render_quality.cpp
 void reset_startup_options();   // window_x11.cpp
+void reset_file_paths();        // file_paths.cpp
 
 // ---- clock ----
 
@@ -270,6 +271,9 @@ inline constexpr float kHighlightPanelColor[4] = {0.3f, 0.4f, 0.65f, 1.0f};
 inline constexpr float kHighlightTextColor[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 inline constexpr float kDisabledLabelColor[3] = {0.4f, 0.4f, 0.4f};
 inline constexpr float kEnabledLabelColor[3] = {0.0f, 0.0f, 0.0f}; // as menus make their labels
+// The face of a selected selection-list row (its subtype is 1 while
+// selected); its label stays black on it.
+inline constexpr float kSelectedRowColor[4] = {0.6f, 0.75f, 1.0f, 1.0f};
 
 // ---- renderer ----
 
@@ -598,5 +602,16 @@ void strip_chart_add(StripChart &chart, float value, std::vector<float> &xs);
 // Frees what a plot owns beyond its objects (its strip-chart record); the
 // plot's line in the release table (object_release.cpp).
 void plot_release(GlimObject *plot);
+
+// ---- selection lists and tabbed panels ----
+// A list coordinator's line in the release table (selection_list.cpp): the
+// other list's links back to its list are cleared, so no link names a list
+// that is gone.
+void list_link_release(GlimObject *link);
+// The line of tabbed panels and tab buttons (tabs.cpp): a tab group's outer
+// panel frees the group's record; a tab is forgotten by its group.
+void tabs_release(GlimObject *obj);
+// Frees every tab group record (the reset's part, tabs.cpp).
+void reset_tabs();
 
 } // namespace glim::detail

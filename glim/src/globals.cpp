@@ -111,6 +111,8 @@ int32_t Glim_letter_orientation = 0;
 // ---- images -------------------------------------------------------------------------
 int32_t glim_realize_image = 1;
 
+// ---- sliders ------------------------------------------------------------------------
+float glim_default_slider_width = 3.0f; // thickness of new sliders, percent of the container
 // ---- menus ------------------------------------------------------------------------------
 int32_t Glim_MenuDepth = 0;
 GlimObject *glim_pulldown_mousehighlight = nullptr;
@@ -219,6 +221,8 @@ const Initial kToolkitGlobals[] = {
     Initial(Glim_letter_orientation),
     // images
     Initial(glim_realize_image),
+    // sliders
+    Initial(glim_default_slider_width),
     // menus
     Initial(Glim_MenuDepth),
     Initial(glim_pulldown_mousehighlight),
@@ -265,6 +269,8 @@ void (*const kAreaResets[])() = {
     glim::detail::reset_render_quality,    // render_quality.cpp
     glim::detail::reset_startup_options,   // window_x11.cpp
     glim::detail::use_wall_clock,          // clock.cpp
+    glim::detail::reset_file_paths,        // file_paths.cpp
+    glim::detail::reset_tabs,              // tabs.cpp
     glim::detail::reset_hover,             // hover.cpp
 };
 

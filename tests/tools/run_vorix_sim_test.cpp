@@ -60,7 +60,9 @@ public:
 
   // Opens the read end without waiting, waits for the server's first bytes,
   // then opens the write end (the server's read end is open by then).
-  bool connect() {
+  bool connect() { return open_read_end() && open_write_end(); }
+  // The two halves of connect(): the read end, and the server's first bytes.
+  bool open_read_end() {
     const auto end = clock_type::now() + ANSWER_TIMEOUT;
     while ((rd_ = ::open(out_path_.c_str(), O_RDONLY | O_NONBLOCK)) < 0) {
       if (clock_type::now() > end) {
@@ -69,9 +71,9 @@ public:
       std::this_thread::sleep_for(10ms);
     }
     pollfd p = {rd_, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(ANSWER_TIMEOUT.count())) <= 0) {
-      return false;
-    }
+    return ::poll(&p, 1, static_cast<int>(ANSWER_TIMEOUT.count())) > 0;
+  }
+  bool open_write_end() {
     wr_ = ::open(in_path_.c_str(), O_WRONLY | O_NONBLOCK);
     return wr_ >= 0;
   }
@@ -87,6 +89,10 @@ public:
   void close_read_end() {
     ::close(rd_);
     rd_ = -1;
+  }
+  void close_write_end() {
+    ::close(wr_);
+    wr_ = -1;
   }
 
   void send_bytes(const frame_bytes &bytes) {
@@ -358,6 +364,30 @@ TEST_F(VorixSim, WaitsForTheNextClientAndGreetsItAgain) {
   EXPECT_TRUE(same_bits(r.samples, vorix_sim::generate_ecg(DEFAULT_SIGNAL_PARAM, 2)))
       << "a new client starts from the default parameters; the seed counts on";
   EXPECT_TRUE(sim->running());
+  EXPECT_EQ(testsupport::count_of(sim->err(), "client connected"), 2) << sim->err();
+}
+
+// A client that leaves by closing its read end first may close its write end
+// only after the server has opened the input for the next client. That late
+// hang-up belongs to the old client: the next one is served all the same.
+TEST_F(VorixSim, ALateHangUpOfTheLastClientDoesNotEndTheNextSession) {
+  auto sim = start();
+  ASSERT_TRUE(client.connect());
+  ASSERT_TRUE(client.read_until(MSG_STARTUP));
+  client.close_read_end();
+  ASSERT_TRUE(sim->wait_for_err_count("waiting for a client", 2, ANSWER_TIMEOUT)) << sim->err();
+  client.close_write_end();
+
+  // The next client reads its greeting before it opens its write end, so the
+  // server meets the old hang-up while no one writes.
+  pipe_client next{in_path, out_path};
+  ASSERT_TRUE(next.open_read_end());
+  ASSERT_TRUE(next.read_until(MSG_STARTUP));
+  ASSERT_TRUE(sim->wait_for_err("no client is writing", ANSWER_TIMEOUT)) << sim->err();
+  ASSERT_TRUE(next.open_write_end());
+  next.send(make(MSG_COMPUTE));
+  const received_signal r = receive_signal(next);
+  EXPECT_TRUE(r.done) << sim->err();
   EXPECT_EQ(testsupport::count_of(sim->err(), "client connected"), 2) << sim->err();
 }
 

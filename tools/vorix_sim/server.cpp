@@ -183,6 +183,7 @@ private:
   // Writes junk without a pause until the client has gone.
   session_end flood();
   bool read_input(steady::time_point now);
+  bool reopen_input();
   void handle_frame(const std::uint8_t *frame, int len, steady::time_point now);
   void start_computation(steady::time_point now);
   // Sends the next chunk, and MSG_DONE after the last; may end the session
@@ -381,6 +382,18 @@ session_end server::flood() {
   return session_end::client_gone;
 }
 
+bool server::reopen_input() {
+  // The new descriptor is opened before the old one is closed, so the pipe
+  // and the bytes in it stay.
+  const int fd = ::open(opts_.in_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    log_line("cannot open '%s' for reading: %s", opts_.in_path.c_str(), std::strerror(errno));
+    return false;
+  }
+  in_.reset(fd);
+  return true;
+}
+
 bool server::read_input(steady::time_point now) {
   std::uint8_t buf[READ_CHUNK];
   for (;;) {
@@ -398,9 +411,12 @@ bool server::read_input(steady::time_point now) {
     }
     if (n == 0) {
       // Only reached after poll reported the pipe readable: a writer came and
-      // has left.
-      log_line("the client closed its write end");
-      return false;
+      // has left. That may be this client, or the last client, whose write
+      // end closed only after we had opened the input for this session. So
+      // the input is reopened (keeping what is buffered) and the session
+      // goes on; it ends when the client closes its read end.
+      log_line("no client is writing to '%s'; reopened it", opts_.in_path.c_str());
+      return reopen_input();
     }
     if (errno == EINTR) {
       continue;
