@@ -58,7 +58,8 @@ template <class Enter, class Leave> void walk_subtree(GlimObject *root, Enter en
 // memory writes `void <area>_release(GlimObject *)` in its own file, declares
 // it in this header and adds one line {kind, function} to that table. The
 // function is called for every object of the kind that is freed (parts that
-// merely carry the kind too), before the record and its text are freed.
+// merely carry the kind too), before the record and its text are freed, with
+// the object's parent link still naming where it stood.
 using ReleaseFn = void (*)(GlimObject *obj);
 ReleaseFn release_for_kind(int kind);
 // Runs the release of obj's kind, if it has one.
@@ -423,6 +424,9 @@ MenuColumn menu_column(float menu_left, int longest_label, float char_width);
 // closes the menus below that one (the press then opens it), a disabled row
 // of an open menu leaves everything open, anything else closes every menu.
 void close_menus_for_press(GlimObject *obj);
+// The menus' line in the release table: an open menu that is removed hands
+// the open chain to its parent menu.
+void menu_release(GlimObject *menu);
 // slider.cpp: a slider's value (0..1) and placing its knob; scrolling a
 // selection list to a value, and one step up or down (a knob or a list).
 float slider_value(GlimObject *track);

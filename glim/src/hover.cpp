@@ -37,6 +37,8 @@ constexpr float kNear = 3.0f;
 constexpr float kLabelX = 0.5f;
 constexpr float kFirstLine = 5.0f;
 constexpr float kLinesSpan = 90.0f;
+// Unregistering keeps only these bits of an object's hover flags.
+constexpr int kKeptHoverFlags = 0x0E;
 // The box lies this much in front of every movable window.
 constexpr float kAboveWindows = 3.0f;
 
@@ -209,7 +211,7 @@ void Glim_Unregister_Hover_Box(GlimObject *object) {
     return;
   }
   forget_entry(object);
-  object->hover_flags = static_cast<char>(object->hover_flags & ~GLIM_HOVER_REGISTERED);
+  object->hover_flags = static_cast<char>(object->hover_flags & kKeptHoverFlags);
   if (shown_for == object) {
     shown_for = nullptr;
   }

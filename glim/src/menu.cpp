@@ -136,18 +136,22 @@ GlimObject *row_under_pointer(GlimObject *menu) {
 }
 
 // Folds one open menu: it shows closed, and everything after its title goes
-// back to the end of its hidden list, in order.
+// back to its hidden list, in order, ahead of rows added while it was open
+// (so that those follow the others, behind a frame, when it opens again).
 void fold(GlimObject *menu) {
   Glim_Set_Button_State(menu, 0);
-  GlimObject *first = menu->children;
-  if (first == nullptr) {
+  GlimObject *title = menu->children;
+  if (title == nullptr || title->next == nullptr) {
     return;
   }
-  while (first->next != nullptr) {
-    GlimObject *o = first->next;
-    Glim_object_detach(o);
-    Glim_object_attach_hidden(menu, o);
+  GlimObject *block = title->next;
+  title->next = nullptr;
+  GlimObject *last = block;
+  while (last->next != nullptr) {
+    last = last->next;
   }
+  last->next = menu->hidden_children;
+  menu->hidden_children = block;
 }
 
 // The number of open menus from `menu` out to the outermost one.
@@ -187,6 +191,18 @@ MenuColumn menu_column(float menu_left, int longest_label, float char_width) {
 void inflate_menu(GlimObject *menu) { Glim_InflateMenu(menu); }
 void close_pulldown() { Glim_close_pulldown(); }
 void pulldown_highlight_check() { glim_pulldownmenu_highlight_check(); }
+
+void menu_release(GlimObject *menu) {
+  // Removal has already cleared Glim_OpenMenu if it named this menu. An open
+  // menu (pressed open, state nonzero) that goes while no other is named
+  // hands the open chain to its parent menu, which can then be closed.
+  if (menu->state == 0 || Glim_OpenMenu != nullptr) {
+    return;
+  }
+  Glim_OpenMenu = is_menu(menu->parent) ? menu->parent : nullptr;
+  Glim_MenuDepth = chain_length(Glim_OpenMenu);
+  request_redraw();
+}
 
 void close_menus_for_press(GlimObject *obj) {
   if (Glim_OpenMenu == nullptr) {

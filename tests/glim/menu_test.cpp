@@ -172,6 +172,20 @@ TEST_F(Menu, OpeningLaysOutAColumnOfRowsBelowTheButtonAndClosingHidesThem) {
   EXPECT_TRUE(chosen.empty());
 }
 
+TEST_F(Menu, AnItemAddedWhileOpenFollowsTheOthersAtTheNextOpening) {
+  make_file_menu();
+  click_on(file_);
+  GlimObject *late = Glim_Add_Menu_Item(file_, "Late", choose, tag("Late"));
+  EXPECT_TRUE(in_list(file_->hidden_children, late)) << "not shown before the next opening";
+  click(50, 90);
+  click_on(file_);
+  const float hm = file_->ybottom - file_->ytop;
+  EXPECT_FLOAT_EQ(late->ytop, quit_->ytop + hm) << "a row below Quit";
+  EXPECT_EQ(late->subtype, GLIM_PANEL_FLAT);
+  click_on(late);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Late"}));
+}
+
 TEST_F(Menu, TheColumnStaysInsideTheWindowsWidth) {
   struct Case {
     float left;
@@ -325,10 +339,25 @@ TEST_F(Menu, RemovingAnOpenMenuLeavesNoGlobalNamingItsRows) {
     EXPECT_EQ(*ref == nullptr || *ref == root_, true);
   }
   EXPECT_EQ(Glim_OpenMenu, nullptr);
+  EXPECT_EQ(Glim_MenuDepth, 0);
   EXPECT_EQ(glim_pulldown_mousehighlight, nullptr);
   Glim_handle_mouse_click(1, 1);
   move_to(30, 30);
   Glim_close_pulldown();
+
+  // Removing only the open submenu: its parent is the open menu now, and a
+  // press on the background closes it.
+  bar_ = GlimMakePanel(root_, GLIM_PANEL_RAISED, grey(), 0, 0, 100, 5);
+  make_file_menu();
+  click_on(file_);
+  click_on(recent_);
+  Glim_RemoveObject(recent_);
+  EXPECT_EQ(Glim_OpenMenu, file_);
+  EXPECT_EQ(Glim_MenuDepth, 1);
+  click(50, 90);
+  EXPECT_EQ(Glim_OpenMenu, nullptr);
+  EXPECT_EQ(file_->children->next, nullptr) << "its drop-down closed";
+  Glim_RemoveObject(bar_);
 
   // A closed menu with hidden rows goes whole too (the sanitizer build
   // checks that nothing leaks).

@@ -95,8 +95,7 @@ protected:
 
   void TearDown() override {
     if (HasFailure()) {
-      save(std::string("menus-") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      save(std::string("menus-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
   }
 
@@ -217,8 +216,9 @@ TEST_F(MenusPage, AHoverBoxShowsOnARestingPointerAndGoesOnAClick) {
   save("menus-hover");
   in().click(1);
   ASSERT_TRUE(line("button Save"));
-  EXPECT_TRUE(wait_for([&](const Snapshot &s) { return !near(s.at_percent(x, y), kHoverColour, 8); }))
-      << "a click takes it away";
+  EXPECT_TRUE(wait_for([&](const Snapshot &s) {
+    return !near(s.at_percent(x, y), kHoverColour, 8);
+  })) << "a click takes it away";
 }
 
 } // namespace
