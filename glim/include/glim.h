@@ -917,8 +917,8 @@ void Glim_Rotate_Text(GlimObject *text);
 
 /** A word list: owned copies of words in the order they were appended. */
 typedef struct GlimWordList {
-  char *text;
-  struct GlimWordList *next;
+  char *text;                /**< the word (owned copy) */
+  struct GlimWordList *next; /**< the next word, or null */
 } GlimWordList;
 
 /** Copies at most n - 1 characters of src into dst and always terminates it
@@ -969,7 +969,7 @@ void Glim_clear_ignored_file(const char *name);
 int glim_ignored_file(const char *name);
 /* ---- Sliders and scrollbars ---------------------------------------------- */
 
-/* Thickness, in percent of the container, of sliders made afterwards; 3.0
+/** Thickness, in percent of the container, of sliders made afterwards; 3.0
    at start. */
 extern float glim_default_slider_width;
 
@@ -1042,28 +1042,29 @@ void Glim_Coordinate_Selection_Lists(GlimObject *master, GlimObject *slave);
     lists coordinated with its list. */
 void set_parallel_selection_list_items(GlimObject *item, int selected);
 
+/** A tabbed panel's record (below). */
 typedef struct GlimTabGroup GlimTabGroup;
-/* What each tab button hands to Glim_tabbed_panel_select. */
+/** What each tab button hands to Glim_tabbed_panel_select. */
 typedef struct GlimTabSelector {
-  GlimTabGroup *group;
-  int32_t index;
+  GlimTabGroup *group; /**< the tab group */
+  int32_t index;       /**< the tab this button shows */
 } GlimTabSelector;
-/* A row of tabs over a content area showing one page at a time. The toolkit
+/** A row of tabs over a content area showing one page at a time. The toolkit
    owns it; it goes when its outer panel is removed. Arrays have `count`
    entries. A tab removed on its own is null at once; a page or the content
    area removed on its own is null from the next tab call on (read pages
    with Glim_tabbed_panel_get_panel). */
 struct GlimTabGroup {
-  GlimObject *outer;   /* the panel holding tabs and pages */
-  int32_t count;       /* number of tabs */
-  char **names;        /* the tabs' names (owned copies) */
-  GlimObject *content; /* the area the pages fill */
-  GlimObject **panels; /* the pages */
-  GlimObject **buttons;
-  GlimTabSelector *selectors;
-  int32_t selected;     /* index of the page shown; -1 none */
-  float content_height; /* percent of the outer panel */
-  float tab_height;     /* percent of the outer panel */
+  GlimObject *outer;          /**< the panel holding tabs and pages */
+  int32_t count;              /**< number of tabs */
+  char **names;               /**< the tabs' names (owned copies) */
+  GlimObject *content;        /**< the area the pages fill */
+  GlimObject **panels;        /**< the pages */
+  GlimObject **buttons;       /**< the tab buttons */
+  GlimTabSelector *selectors; /**< what each tab button passes on */
+  int32_t selected;           /**< index of the page shown; -1 none */
+  float content_height;       /**< percent of the outer panel */
+  float tab_height;           /**< percent of the outer panel */
 };
 
 /** A tabbed panel of `count` tabs named by names[] over their pages, in the
@@ -1079,14 +1080,14 @@ GlimObject *Glim_tabbed_panel_get_panel(GlimTabGroup *group, int index);
 void Glim_tabbed_panel_select(GlimTabSelector *selector);
 /* ---- Menus ---------------------------------------------------------------- */
 
-/* Depth of the drop-downs: the number of menus opened since the last close
+/** Depth of the drop-downs: the number of menus opened since the last close
    (0 while none is open); each deeper drop-down lies 4 units nearer. */
 extern int32_t Glim_MenuDepth;
-/* The highlighted row of the open menu (item or submenu), or null, and the
+/** The highlighted row of the open menu (item or submenu), or null, and the
    colours it had before: its panel and its text. */
 extern GlimObject *glim_pulldown_mousehighlight;
-extern float glim_pulldown_mhlight_prev_panel_color[4];
-extern float glim_pulldown_mhlight_prev_text_color[4];
+extern float glim_pulldown_mhlight_prev_panel_color[4]; /**< the row's panel colour before */
+extern float glim_pulldown_mhlight_prev_text_color[4];  /**< the row's text colour before */
 
 /** A pull-down menu: a flat button with `title` fitted to it, at left, top,
     width, height in percent of `container`. Items and submenus are added
@@ -1119,16 +1120,18 @@ int glim_restore_mousemenuhighlight(void);
 
 /* ---- Hover boxes ---------------------------------------------------------- */
 
-/* The box shown now, or null. */
+/** The box shown now, or null. */
 extern GlimObject *glim_hover_active_box;
-/* Where and when (toolkit clock) the pointer last moved noticeably. */
-extern float glim_hover_last_x, glim_hover_last_y;
-extern double glim_hover_last_mousemove_time;
-extern float glim_hover_timeout; /* seconds of rest before a box shows: 0.75 */
-extern int32_t glim_hoverboxes_enabled;
-extern float glim_hover_text_size; /* 1.4 */
-extern GlimColor glim_hover_panel_color;
-extern GlimColor glim_hover_text_color;
+/** Where and when (toolkit clock) the pointer last moved noticeably. */
+extern float glim_hover_last_x;
+/** The same, its y. */
+extern float glim_hover_last_y;
+extern double glim_hover_last_mousemove_time; /**< when it last moved (toolkit clock) */
+extern float glim_hover_timeout;              /**< seconds of rest before a box shows: 0.75 */
+extern int32_t glim_hoverboxes_enabled;       /**< 0 turns hover boxes off; 1 at start */
+extern float glim_hover_text_size;            /**< 1.4 */
+extern GlimColor glim_hover_panel_color;      /**< the boxes' colour: pale yellow */
+extern GlimColor glim_hover_text_color;       /**< their text's colour: black */
 
 /** Registers a help text for an object: when the pointer rests on the
     object for glim_hover_timeout seconds, a box with the text (one label per
@@ -1198,13 +1201,13 @@ void Glim_SetIndicatorLightBorder(GlimObject *light, GlimColor color);
 
 /* ---- Images, snapshots and movies ------------------------------------------ */
 
-/* Images read or made are cached by name on Glim_image_list (newest first)
+/** Images read or made are cached by name on Glim_image_list (newest first)
    and belong to the cache: objects showing one never free it. */
 extern GlimImage *Glim_image_list;
-extern int32_t GlimTextureNumber;  /* counter of provisional texture ids */
-extern int32_t glim_snapshot_size; /* 1 full-size snapshots, other values half */
-extern int32_t glim_make_movie;    /* nonzero: a frame after every update pass */
-extern int32_t glim_movieframe;    /* number of the next movie frame */
+extern int32_t GlimTextureNumber;  /**< counter of provisional texture ids */
+extern int32_t glim_snapshot_size; /**< 1 full-size snapshots, other values half */
+extern int32_t glim_make_movie;    /**< nonzero: a frame after every update pass */
+extern int32_t glim_movieframe;    /**< number of the next movie frame */
 
 /** Reads an image file: Netpbm P2, P3, P5 and P6 directly (any maximum value
     up to 65535, scaled to 8 bits), JPEG, GIF and PNG (by the name's ending,
@@ -1270,14 +1273,14 @@ int glim_layout_row_index_get(GlimObject *layout);
 int glim_layout_col_index_get(GlimObject *layout);
 /* ---- Test capture and playback ------------------------------------------ */
 
-/* The capture file while a capture runs, else null; the key and mouse
+/** The capture file while a capture runs, else null; the key and mouse
    handlers write a line to it for every event they handle. */
 extern FILE *glim_test_file;
-/* 0 idle; 1 playback requested by -glim_test_play; 2 playback running. */
+/** 0 idle; 1 playback requested by -glim_test_play; 2 playback running. */
 extern int32_t glim_test_playback;
-/* Number of the next split file, "glim_test_capture<n>.xml". */
+/** Number of the next split file, "glim_test_capture<n>.xml". */
 extern int32_t glim_test_capnum;
-/* The pause window's frame while playback is paused, else null. */
+/** The pause window's frame while playback is paused, else null. */
 extern GlimObject *glim_playtest_pause_window;
 
 /** Starts recording every key and mouse event into "glim_test_capture.xml"

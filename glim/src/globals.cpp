@@ -147,9 +147,15 @@ namespace {
 // Every global that names an object. Removing an object clears those that
 // name it; a new global of this sort belongs here too.
 GlimObject **const kObjectReferences[] = {
-    &GlimOuterWindow,     &Glim_Selected_Item,           &Glim_ClickedObject,
-    &Glim_keyboard_focus, &glim_highlighted_text,        &glim_last_scrollable,
-    &Glim_OpenMenu,       &glim_pulldown_mousehighlight, &glim_hover_active_box,
+    &GlimOuterWindow,
+    &Glim_Selected_Item,
+    &Glim_ClickedObject,
+    &Glim_keyboard_focus,
+    &glim_highlighted_text,
+    &glim_last_scrollable,
+    &Glim_OpenMenu,
+    &glim_pulldown_mousehighlight,
+    &glim_hover_active_box,
     &GlimOuterWindow,
     &Glim_Selected_Item,
     &Glim_ClickedObject,
