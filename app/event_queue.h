@@ -45,6 +45,15 @@ bool queue_push_nowait(event ev);
 event queue_pop();
 // Pops with a time-out in milliseconds; false when nothing came in time.
 bool queue_pop_timeout(event *ev, int timeout_ms);
+// Removes the oldest event into *ev without waiting; false when the queue is empty.
+bool queue_try_pop(event *ev);
+// For a consumer that waits on other descriptors too (poll): true when the
+// queue is empty, and then the next push makes queue_wakeup_fd() readable;
+// false when an event is already there. After the wait, queue_wakeup_clear().
+bool queue_arm_wakeup();
+// The read end of the queue's wake-up pipe; -1 if it could not be made.
+int queue_wakeup_fd();
+void queue_wakeup_clear();
 // Empties the queue and frees the messages owned by SOURCE_PIPE_IN events.
 void queue_cleanup();
 // Number of queued events (for tests and diagnostics).

@@ -19,22 +19,62 @@ constexpr int RX_TIMEOUT_MS = 500;
 // Every wait of the receiver looks at the quit flag this often, so a quit
 // ends the thread within this time whatever the peer does.
 constexpr int QUIT_CHECK_MS = 100;
+// The most the receiver reads with one call.
+constexpr int RX_CHUNK = 4096;
 
-// Waits up to RX_TIMEOUT_MS for a byte of fd_in. A quit that comes first
-// sets *quit and ends the wait as a time-out.
-io_wait_result wait_byte(shared_data *sd, unsigned char *c, bool *quit) {
-  for (int waited = 0; waited < RX_TIMEOUT_MS; waited += QUIT_CHECK_MS) {
-    const io_wait_result r = io_wait_byte(sd->fd_in, QUIT_CHECK_MS, c);
-    if (r != io_wait_result::timeout) {
-      return r;
+// The bytes of fd_in, read as many at a time as are there (up to RX_CHUNK)
+// and handed out one by one. Only an empty buffer waits: up to RX_TIMEOUT_MS
+// for more input, so the time-out between two bytes of a frame is measured
+// whenever the buffer runs dry. The quit flag is looked at after every read
+// and every QUIT_CHECK_MS of waiting, never per byte.
+class byte_source {
+public:
+  explicit byte_source(shared_data *sd) : sd_(sd) {}
+
+  // The next byte, or why there is none: a time-out (also when a quit came
+  // first, which sets *quit), a hang-up or an error.
+  io_wait_result next(unsigned char *c, bool *quit) {
+    if (pos_ == len_) {
+      const io_wait_result r = fill(quit);
+      if (r != io_wait_result::byte) {
+        return r;
+      }
     }
-    if (quit_requested(sd)) {
-      *quit = true;
-      break;
-    }
+    *c = buf_[pos_++];
+    return io_wait_result::byte;
   }
-  return io_wait_result::timeout;
-}
+  // Throws away what is buffered; returns how many bytes that was.
+  long drop() {
+    const long n = len_ - pos_;
+    pos_ = len_ = 0;
+    return n;
+  }
+
+private:
+  io_wait_result fill(bool *quit) {
+    pos_ = len_ = 0;
+    for (int waited = 0; waited < RX_TIMEOUT_MS; waited += QUIT_CHECK_MS) {
+      const io_wait_result r = io_wait_read(sd_->fd_in, QUIT_CHECK_MS, buf_, RX_CHUNK, &len_);
+      if (r == io_wait_result::byte && quit_requested(sd_)) {
+        *quit = true;
+        return io_wait_result::timeout;
+      }
+      if (r != io_wait_result::timeout) {
+        return r;
+      }
+      if (quit_requested(sd_)) {
+        *quit = true;
+        break;
+      }
+    }
+    return io_wait_result::timeout;
+  }
+
+  shared_data *sd_;
+  unsigned char buf_[RX_CHUNK];
+  int pos_ = 0;
+  int len_ = 0;
+};
 
 // Pauses RX_TIMEOUT_MS unless a quit comes first; sets *quit then.
 void pause_unless_quit(shared_data *sd, bool *quit) {
@@ -124,14 +164,14 @@ bool rx_framer::timeout() {
 void *pipe_io_rx_thread(void *arg) {
   auto *sd = static_cast<shared_data *>(arg);
   unsigned char c;
+  byte_source in(sd);
 
   // Whatever vorix wrote before we started is stale: drop it up to the first
   // pause. A peer that never pauses must not keep a quit waiting.
   bool quit = quit_requested(sd);
   long stale = 0;
-  while (!quit && wait_byte(sd, &c, &quit) == io_wait_result::byte) {
-    ++stale;
-    quit = quit_requested(sd);
+  while (!quit && in.next(&c, &quit) == io_wait_result::byte) {
+    stale += 1 + in.drop();
   }
   if (!quit) {
     std::fprintf(stderr, "DEBUG: Stale input drained (%ld bytes), receiving from vorix\n", stale);
@@ -140,7 +180,7 @@ void *pipe_io_rx_thread(void *arg) {
   rx_framer framer;
   bool peer_gone = false;
   while (!quit) {
-    const io_wait_result r = wait_byte(sd, &c, &quit);
+    const io_wait_result r = in.next(&c, &quit);
     if (quit) {
       break;
     }
@@ -163,9 +203,6 @@ void *pipe_io_rx_thread(void *arg) {
           pause_unless_quit(sd, &quit);
         }
       }
-    }
-    if (!quit) {
-      quit = quit_requested(sd);
     }
   }
 

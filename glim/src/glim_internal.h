@@ -274,6 +274,9 @@ inline constexpr float kDisabledLabelColor[3] = {0.4f, 0.4f, 0.4f};
 // One pass over the tree (scene.cpp): full clears first and swaps after;
 // with_outer_window also draws the outer window's own panel.
 void draw_scene(bool full, bool with_outer_window);
+// Runs of line objects with the same colour and width are drawn as one
+// batch; off, every object is drawn on its own (for comparing the two).
+inline bool scene_batching = true;
 // The caret of the focused text, drawn at the end of a scene (caret.cpp).
 void draw_caret();
 // The CPU smoothing filter over the window, at quality level 1
@@ -304,6 +307,8 @@ struct Caret {
 Caret place_caret(const CaretRequest &req);
 // True when the idle upgrade of the update loop may draw one level higher.
 bool idle_upgrade_allowed(double idle_seconds);
+// How long the scene must have stayed unchanged before the idle upgrade.
+inline constexpr double kIdleUpgradeDelay = 0.8;
 
 // Texture coordinates s[4], t[4] of an image rectangle's corners TL, BL,
 // BR, TR for the image's orientation, starting from the defaults or from

@@ -29,7 +29,6 @@ constexpr double kFastFrame = 0.05;
 constexpr double kVeryFastFrame = 0.025;
 constexpr double kSlowFrame = 0.2;
 constexpr int kTopQualityLevel = 3;
-constexpr double kIdleUpgradeDelay = 0.8;
 constexpr double kFilterBudget = 0.5;
 constexpr double kFilterDrawBudget = 0.8;
 
@@ -205,19 +204,24 @@ bool idle_upgrade_allowed(double idle_seconds) {
 }
 
 void smooth_rgb(unsigned char *px, int width, int height) {
+  // Every new value depends only on values not yet filtered: its own, its
+  // right and left neighbours in the row and the one in the next row up
+  // (filtered later). Working from a copy of the row's old values keeps the
+  // inner loop free of dependencies, so the compiler can vectorise it.
   const int stride = width * 3;
+  if (width < 3 || height < 3) {
+    return;
+  }
+  static std::vector<unsigned char> old;
+  old.resize(static_cast<std::size_t>(stride));
+  const unsigned char *o = old.data();
   for (int row = 1; row <= height - 2; ++row) {
     unsigned char *line = px + static_cast<std::ptrdiff_t>(row) * stride;
     const unsigned char *up = line + stride;
-    for (int ch = 0; ch < 3; ++ch) {
-      int left = line[ch]; // column 0 is never filtered
-      for (int col = 1; col <= width - 2; ++col) {
-        const int i = col * 3 + ch;
-        const int v = line[i];
-        const int right = line[i + 3];
-        line[i] = static_cast<unsigned char>((v + ((right + up[i] + v + left) >> 2)) >> 1);
-        left = v;
-      }
+    std::copy(line, line + stride, old.begin());
+    for (int i = 3; i < stride - 3; ++i) {
+      const unsigned v = o[i];
+      line[i] = static_cast<unsigned char>((v + ((o[i + 3] + up[i] + v + o[i - 3]) >> 2)) >> 1);
     }
   }
 }

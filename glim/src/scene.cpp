@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -53,8 +55,48 @@ void report_draw_errors(int draw_kind) {
   }
 }
 
-void draw_object(GlimObject *obj, bool with_outer_window) {
-  glPushMatrix();
+// Runs of line objects that share colour and width go out as one
+// glBegin/glEnd: the segments are drawn in the same order with the same
+// state, so the picture is the same as with one draw per line.
+class LineBatch {
+public:
+  static bool fits(const GlimObject *o) {
+    return o->draw_kind == GLIM_DRAW_LINE && !o->invisible && !glim::detail::line_stippled(o);
+  }
+  void add(const GlimObject *o) {
+    if (open_ && (std::memcmp(color_, o->color, sizeof color_) != 0 || width_ != o->thickness)) {
+      close();
+    }
+    if (!open_) {
+      std::memcpy(color_, o->color, sizeof color_);
+      width_ = o->thickness;
+      glColor4f(color_[0], color_[1], color_[2], color_[3]);
+      glLineWidth(width_);
+      glBegin(GL_LINES);
+      open_ = true;
+    }
+    glVertex3f(o->xleft, -o->ytop, o->z);
+    glVertex3f(o->xright, -o->ybottom, o->z);
+  }
+  void close() {
+    if (open_) {
+      glEnd();
+      open_ = false;
+    }
+  }
+
+private:
+  bool open_ = false;
+  float color_[4] = {};
+  float width_ = 0;
+};
+
+void draw_object(GlimObject *obj, bool with_outer_window, bool check_each) {
+  // A line draws without touching the matrix.
+  const bool keeps_matrix = obj->draw_kind == GLIM_DRAW_LINE;
+  if (!keeps_matrix) {
+    glPushMatrix();
+  }
   switch (obj->draw_kind) {
   case GLIM_DRAW_PANEL:
     if (obj->subtype != GLIM_PANEL_INVISIBLE && (with_outer_window || obj != GlimOuterWindow)) {
@@ -94,32 +136,33 @@ void draw_object(GlimObject *obj, bool with_outer_window) {
     std::printf("unknown draw object %d\n", obj->draw_kind);
     break;
   }
-  glPopMatrix();
-  report_draw_errors(obj->draw_kind);
+  if (!keeps_matrix) {
+    glPopMatrix();
+  }
+  if (check_each) {
+    report_draw_errors(obj->draw_kind);
+  }
 }
 
-} // namespace
-
-void glim_push_callitem(int list) { glim_tmp_callitems.push_back(list); }
-
-void GlimDrawAll_scene(int full) { glim::detail::draw_scene(full != 0, full != 0); }
-
-namespace glim::detail {
-
-void draw_scene(bool full, bool with_outer_window) {
-  if (full) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  glim_last_render_quality = glim_render_qual_level;
-  glEnable(GL_SCISSOR_TEST);
+// One pre-order walk of the tree, drawing. With check_each the GL error
+// state is looked at after every object and every clip removal, naming the
+// culprit; without, lines are batched and nothing is asked of GL until the
+// caller's one check at the end. Returns the highest z met, or a value
+// below kMinWindowLevel - 10 when the tree is empty.
+float walk_and_draw(bool with_outer_window, bool check_each) {
   clip_stack.clear();
   scissor_to_stack_top();
-
-  float max_z = kMinWindowLevel - 10.0f;
-  bool any = false;
+  float max_z = std::numeric_limits<float>::lowest();
+  LineBatch batch;
   auto enter = [&](GlimObject *o) {
-    any = true;
     max_z = std::max(max_z, o->z);
+    const bool batched = glim::detail::scene_batching && !check_each && LineBatch::fits(o) &&
+                         !(o->clip_to_parent && o->parent != nullptr) && o->clip_object == nullptr;
+    if (batched) {
+      batch.add(o);
+      return;
+    }
+    batch.close();
     bool own_scissor = false;
     if (o->clip_to_parent && o->parent != nullptr) {
       const GlimObject *p = o->parent;
@@ -139,27 +182,63 @@ void draw_scene(bool full, bool with_outer_window) {
       own_scissor = true;
     }
     if (!o->invisible) {
-      draw_object(o, with_outer_window);
+      draw_object(o, with_outer_window, check_each);
     }
     if (own_scissor) {
       scissor_to_stack_top();
     }
   };
-  auto leave = [](GlimObject *o) {
+  auto leave = [&](GlimObject *o) {
     if (!clip_stack.empty() && clip_stack.back().owner == o) {
+      batch.close();
       clip_stack.pop_back();
       scissor_to_stack_top();
-      const GLenum err = glGetError();
-      if (err != GL_NO_ERROR) {
-        Glim_snifferrors(2004);
-        std::printf("Glim ERROR: removing clip\n");
-        std::printf("%d %d\n", static_cast<int>(err), 0);
+      if (check_each) {
+        const GLenum err = glGetError();
+        if (err != GL_NO_ERROR) {
+          Glim_snifferrors(2004);
+          std::printf("Glim ERROR: removing clip\n");
+          std::printf("%d %d\n", static_cast<int>(err), 0);
+        }
       }
     }
   };
   for (GlimObject *top = GlimRootObject; top != nullptr; top = top->next) {
-    walk_subtree(top, enter, leave);
+    glim::detail::walk_subtree(top, enter, leave);
   }
+  batch.close();
+  return max_z;
+}
+
+} // namespace
+
+void glim_push_callitem(int list) { glim_tmp_callitems.push_back(list); }
+
+void GlimDrawAll_scene(int full) { glim::detail::draw_scene(full != 0, full != 0); }
+
+namespace glim::detail {
+
+void draw_scene(bool full, bool with_outer_window) {
+  if (full) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glim_last_render_quality = glim_render_qual_level;
+  glEnable(GL_SCISSOR_TEST);
+
+  // Errors left from before the scene are not the scene's.
+  const GLenum before = glGetError();
+  float max_z = walk_and_draw(with_outer_window, false);
+  GLenum during = glGetError();
+  if (during != GL_NO_ERROR) {
+    // Something in the walk failed: walk again looking after every object,
+    // so the culprit is named. A full frame is drawn again from nothing.
+    glim_tmp_callitems.clear();
+    if (full) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    max_z = walk_and_draw(with_outer_window, true);
+  }
+  const bool any = GlimRootObject != nullptr;
 
   if (!glim_tmp_callitems.empty()) {
     glEnable(GL_BLEND);
@@ -178,7 +257,10 @@ void draw_scene(bool full, bool with_outer_window) {
     smooth_window();
   }
   if (full) {
-    const GLenum err = glGetError();
+    GLenum err = glGetError();
+    if (err == GL_NO_ERROR) {
+      err = before != GL_NO_ERROR ? before : during;
+    }
     if (err != GL_NO_ERROR) {
       std::printf("GLError: %d\n", static_cast<int>(err));
     }
