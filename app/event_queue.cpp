@@ -97,6 +97,26 @@ void queue_push(event ev) {
   wake(armed);
 }
 
+void queue_push_many(const event *evs, int n) {
+  std::unique_lock lock(q.mtx);
+  for (int i = 0; i < n; ++i) {
+    if (q.count() >= WORKER_LIMIT) {
+      // Full: let the consumer know of what is there before waiting for room.
+      q.cond.notify_all();
+      wake(q.armed);
+      q.armed = false;
+      q.cond.wait(lock, [] { return q.count() < WORKER_LIMIT; });
+    }
+    q.slots[q.in] = evs[i];
+    q.in = (q.in + 1) % QUEUE_SIZE;
+  }
+  q.cond.notify_all();
+  const bool armed = q.armed;
+  q.armed = false;
+  lock.unlock();
+  wake(armed);
+}
+
 bool queue_push_nowait(event ev) {
   bool armed;
   {

@@ -38,6 +38,9 @@ void queue_init();
 // Appends an event; waits while the ring holds QUEUE_SIZE - 1 - QUEUE_RESERVED
 // events. For the worker threads. Ownership of data passes to the queue.
 void queue_push(event ev);
+// Appends n events in order, as queue_push does one by one, but taking the
+// lock and waking the consumer once for all that fit.
+void queue_push_many(const event *evs, int n);
 // Appends an event without ever waiting, using the reserved room; returns
 // false only when the ring is completely full. For the control thread.
 bool queue_push_nowait(event ev);

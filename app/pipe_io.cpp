@@ -7,8 +7,10 @@
 #include "shared_data.h"
 #include "utils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <pthread.h>
 #include <unistd.h>
@@ -43,6 +45,9 @@ public:
     *c = buf_[pos_++];
     return io_wait_result::byte;
   }
+  bool buffered() const { return pos_ < len_; }
+  // Hands the buffered bytes to a framer inside a frame, all at once.
+  void fill(rx_framer &framer) { pos_ += framer.fill(buf_ + pos_, len_ - pos_); }
   // Throws away what is buffered; returns how many bytes that was.
   long drop() {
     const long n = len_ - pos_;
@@ -98,9 +103,37 @@ bool reopen_input(shared_data *sd) {
   return true;
 }
 
-void handle_byte(rx_framer &framer, unsigned char c) {
+// Decoded messages on their way to the queue. They go in one push per
+// buffer of input rather than one per frame, so the control thread is woken
+// once for all the frames of one read; they are sent before the receiver
+// waits for input and before it logs anything, so neither delay nor order
+// changes.
+class outbox {
+public:
+  ~outbox() { flush(); }
+  void add(message *msg) {
+    events_[count_++] = {SOURCE_PIPE_IN, 0, msg};
+    if (count_ == CAPACITY) {
+      flush();
+    }
+  }
+  void flush() {
+    if (count_ > 0) {
+      queue_push_many(events_, count_);
+      count_ = 0;
+    }
+  }
+
+private:
+  static constexpr int CAPACITY = 8;
+  event events_[CAPACITY] = {};
+  int count_ = 0;
+};
+
+void handle_byte(rx_framer &framer, outbox &out, unsigned char c) {
   switch (framer.feed(c)) {
   case rx_framer::status::unknown_type:
+    out.flush();
     std::fprintf(stderr, "ERROR: Unknown message type has been received 0x%x\n - '%s'", c,
                  printable_bytes(&c, 1).c_str());
     break;
@@ -109,8 +142,9 @@ void handle_byte(rx_framer &framer, unsigned char c) {
     my_assert(msg != nullptr, "pipe_io_rx_thread", __LINE__, "pipe_io");
     const uint8_t type = framer.frame_type();
     if (framer.decode(msg)) {
-      queue_push({SOURCE_PIPE_IN, 0, msg});
+      out.add(msg);
     } else {
+      out.flush();
       std::fprintf(stderr, "ERROR: Cannot parse message type %d\n", type);
       delete msg;
     }
@@ -149,6 +183,19 @@ rx_framer::status rx_framer::feed(uint8_t byte) {
   return held_ < expected_ ? status::pending : status::complete;
 }
 
+int rx_framer::fill(const uint8_t *p, int n) {
+  if (held_ == 0) {
+    return 0;
+  }
+  const int k = std::min(n, expected_ - held_ - 1);
+  if (k <= 0) {
+    return 0;
+  }
+  std::memcpy(buf_ + held_, p, static_cast<size_t>(k));
+  held_ += k;
+  return k;
+}
+
 bool rx_framer::decode(message *out) {
   const int len = held_;
   held_ = 0;
@@ -178,15 +225,20 @@ void *pipe_io_rx_thread(void *arg) {
   }
 
   rx_framer framer;
+  outbox out;
   bool peer_gone = false;
   while (!quit) {
+    if (!in.buffered()) {
+      out.flush();
+    }
     const io_wait_result r = in.next(&c, &quit);
     if (quit) {
       break;
     }
     if (r == io_wait_result::byte) {
       peer_gone = false;
-      handle_byte(framer, c);
+      handle_byte(framer, out, c);
+      in.fill(framer);
     } else if (r == io_wait_result::error) {
       std::fprintf(stderr, "ERROR: Cannot receive data from the serial port\n");
       pause_unless_quit(sd, &quit);
@@ -206,6 +258,7 @@ void *pipe_io_rx_thread(void *arg) {
     }
   }
 
+  out.flush();
   queue_push({SOURCE_PIPE_IN, EV_QUIT, nullptr});
   std::fprintf(stderr, "INFO: Exit io_rx_thread %ld\n", static_cast<long>(pthread_self()));
   return nullptr;

@@ -116,7 +116,8 @@ public:
     while (secs_since(t0) < timeout_s) {
       std::size_t nl;
       while ((nl = part.find('\n')) != std::string::npos) {
-        const bool hit = part.compare(0, nl, text) == 0 || part.substr(0, nl).find(text) != std::string::npos;
+        const bool hit =
+            part.compare(0, nl, text) == 0 || part.substr(0, nl).find(text) != std::string::npos;
         part.erase(0, nl + 1);
         if (hit && ++seen >= count) {
           return true;
@@ -535,8 +536,8 @@ void bench_key_to_pixels() {
   char note[96];
   std::snprintf(note, sizeof note, "95th percentile ours %.1f ms, ref %.1f ms",
                 percentile(ours, 0.95), percentile(ref, 0.95));
-  add({"one signal, key r to the trace on screen", "ms", median(ours), median(ref), false,
-       "<= 2x", note});
+  add({"one signal, key r to the trace on screen", "ms", median(ours), median(ref), false, "<= 2x",
+       note});
 }
 
 // Frames per second printed by a plot program run with the given arguments.
@@ -638,8 +639,8 @@ void bench_memory() {
     std::printf("  %s: RSS %ld KiB after %d signals, %ld KiB after %d\n", k == 0 ? "ours" : "ref",
                 small, ranges_small * 21, big, ranges_big * 21);
   }
-  add({"resident memory growth, 105 -> 3003 signals", "%", growth[0], growth[1], false,
-       "<= 2 %", ""});
+  add({"resident memory growth, 105 -> 3003 signals", "%", growth[0], growth[1], false, "<= 2 %",
+       ""});
 }
 
 } // namespace

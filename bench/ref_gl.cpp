@@ -51,16 +51,36 @@ void draw_scene(const plot_data &d, bool smooth) {
   const float L = PL, R = PL + PW, T = PT, B = PT + PH, bw = 0.6f;
   glBegin(GL_TRIANGLES);
   glColor3f(0, 0, 0);
-  vtx(L, T, z); vtx(L, B, z); vtx(L + bw, B - bw, z);
-  vtx(L, T, z); vtx(L + bw, B - bw, z); vtx(L + bw, T + bw, z);
-  vtx(L, T, z); vtx(L + bw, T + bw, z); vtx(R - bw, T + bw, z);
-  vtx(L, T, z); vtx(R - bw, T + bw, z); vtx(R, T, z);
-  vtx(R, T, z); vtx(R - bw, T + bw, z); vtx(R - bw, B - bw, z);
-  vtx(R, T, z); vtx(R - bw, B - bw, z); vtx(R, B, z);
-  vtx(R, B, z); vtx(R - bw, B - bw, z); vtx(L + bw, B - bw, z);
-  vtx(R, B, z); vtx(L + bw, B - bw, z); vtx(L, B, z);
-  vtx(L + bw, T + bw, 2.04f); vtx(L + bw, B - bw, 2.04f); vtx(R - bw, B - bw, 2.04f);
-  vtx(L + bw, T + bw, 2.04f); vtx(R - bw, B - bw, 2.04f); vtx(R - bw, T + bw, 2.04f);
+  vtx(L, T, z);
+  vtx(L, B, z);
+  vtx(L + bw, B - bw, z);
+  vtx(L, T, z);
+  vtx(L + bw, B - bw, z);
+  vtx(L + bw, T + bw, z);
+  vtx(L, T, z);
+  vtx(L + bw, T + bw, z);
+  vtx(R - bw, T + bw, z);
+  vtx(L, T, z);
+  vtx(R - bw, T + bw, z);
+  vtx(R, T, z);
+  vtx(R, T, z);
+  vtx(R - bw, T + bw, z);
+  vtx(R - bw, B - bw, z);
+  vtx(R, T, z);
+  vtx(R - bw, B - bw, z);
+  vtx(R, B, z);
+  vtx(R, B, z);
+  vtx(R - bw, B - bw, z);
+  vtx(L + bw, B - bw, z);
+  vtx(R, B, z);
+  vtx(L + bw, B - bw, z);
+  vtx(L, B, z);
+  vtx(L + bw, T + bw, 2.04f);
+  vtx(L + bw, B - bw, 2.04f);
+  vtx(R - bw, B - bw, 2.04f);
+  vtx(L + bw, T + bw, 2.04f);
+  vtx(R - bw, B - bw, 2.04f);
+  vtx(R - bw, T + bw, 2.04f);
   glEnd();
   const float lz = 3.0f;
   if (smooth) {
@@ -72,7 +92,10 @@ void draw_scene(const plot_data &d, bool smooth) {
   glColor3f(1, 1, 0);
   glLineWidth(2);
   glBegin(GL_LINE_LOOP);
-  vtx(px(21), py(5), lz); vtx(px(96), py(5), lz); vtx(px(96), py(84), lz); vtx(px(21), py(84), lz);
+  vtx(px(21), py(5), lz);
+  vtx(px(96), py(5), lz);
+  vtx(px(96), py(84), lz);
+  vtx(px(21), py(84), lz);
   glEnd();
   // Grid.
   glColor3f(0.25f, 0.25f, 0.25f);
@@ -80,9 +103,11 @@ void draw_scene(const plot_data &d, bool smooth) {
   glBegin(GL_LINES);
   for (int i = 1; i <= 3; ++i) {
     const float gx = px(21 + 75.0f * static_cast<float>(i) * 200.0f / 722.0f);
-    vtx(gx, py(5.5f), lz); vtx(gx, py(83.5f), lz);
+    vtx(gx, py(5.5f), lz);
+    vtx(gx, py(83.5f), lz);
     const float gy = py(5 + 79.0f * static_cast<float>(i) / 4.0f);
-    vtx(px(21.5f), gy, lz); vtx(px(95.5f), gy, lz);
+    vtx(px(21.5f), gy, lz);
+    vtx(px(95.5f), gy, lz);
   }
   glEnd();
   // Signal.
@@ -134,8 +159,17 @@ bool open_window(const char *title, int w, int h, bool accum, int x) {
     return false;
   }
   int plain[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 12, None};
-  int with_accum[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 12, GLX_ACCUM_RED_SIZE, 8,
-                      GLX_ACCUM_GREEN_SIZE, 8, GLX_ACCUM_BLUE_SIZE, 8, None};
+  int with_accum[] = {GLX_RGBA,
+                      GLX_DOUBLEBUFFER,
+                      GLX_DEPTH_SIZE,
+                      12,
+                      GLX_ACCUM_RED_SIZE,
+                      8,
+                      GLX_ACCUM_GREEN_SIZE,
+                      8,
+                      GLX_ACCUM_BLUE_SIZE,
+                      8,
+                      None};
   XVisualInfo *vi = glXChooseVisual(dpy, DefaultScreen(dpy), accum ? with_accum : plain);
   if (vi == nullptr) {
     return false;
