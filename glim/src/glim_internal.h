@@ -275,8 +275,9 @@ inline constexpr float kDisabledLabelColor[3] = {0.4f, 0.4f, 0.4f};
 // with_outer_window also draws the outer window's own panel.
 void draw_scene(bool full, bool with_outer_window);
 // Runs of line objects with the same colour and width are drawn as one
-// batch; off, every object is drawn on its own (for comparing the two).
-inline bool scene_batching = true;
+// batch, and a plain outer window behind everything by clearing to its
+// colour; off, every object is drawn on its own (for comparing the two).
+inline bool scene_fast_paths = true;
 // The caret of the focused text, drawn at the end of a scene (caret.cpp).
 void draw_caret();
 // The CPU smoothing filter over the window, at quality level 1

@@ -91,6 +91,36 @@ private:
   float width_ = 0;
 };
 
+// The outer window is usually a flat opaque panel over the whole window
+// with everything else in front of it. Clearing the window to its colour
+// then gives the same pixels as filling it, for a fraction of the cost.
+// True (with the colour) when that holds.
+bool outer_window_is_clear_colour(float rgba[4]) {
+  const GlimObject *o = GlimOuterWindow;
+  if (o == nullptr || GlimRootObject != o || o->next != nullptr || o->invisible ||
+      o->draw_kind != GLIM_DRAW_PANEL || o->subtype != GLIM_PANEL_FLAT ||
+      o->clip_object != nullptr || o->xleft > 0.0f || o->ytop > 0.0f || o->xright < 100.0f ||
+      o->ybottom < 100.0f || glIsEnabled(GL_BLEND)) {
+    return false;
+  }
+  const glim::detail::PanelLook look = glim::detail::panel_look(o);
+  if (look.diamond || look.bevel != GLIM_PANEL_FLAT) {
+    return false;
+  }
+  // Everything drawn must lie in front of the panel, as it would have had to
+  // to be seen over it.
+  bool in_front = true;
+  for (GlimObject *c = o->children; c != nullptr && in_front; c = c->next) {
+    glim::detail::walk_subtree(
+        c, [&](GlimObject *d) { in_front = in_front && d->z > o->z; }, [](GlimObject *) {});
+  }
+  if (!in_front) {
+    return false;
+  }
+  std::memcpy(rgba, look.face, sizeof look.face);
+  return true;
+}
+
 void draw_object(GlimObject *obj, bool with_outer_window, bool check_each) {
   // A line draws without touching the matrix.
   const bool keeps_matrix = obj->draw_kind == GLIM_DRAW_LINE;
@@ -149,14 +179,14 @@ void draw_object(GlimObject *obj, bool with_outer_window, bool check_each) {
 // culprit; without, lines are batched and nothing is asked of GL until the
 // caller's one check at the end. Returns the highest z met, or a value
 // below kMinWindowLevel - 10 when the tree is empty.
-float walk_and_draw(bool with_outer_window, bool check_each) {
+float walk_and_draw(bool with_outer_window, bool outer_cleared, bool check_each) {
   clip_stack.clear();
   scissor_to_stack_top();
   float max_z = std::numeric_limits<float>::lowest();
   LineBatch batch;
   auto enter = [&](GlimObject *o) {
     max_z = std::max(max_z, o->z);
-    const bool batched = glim::detail::scene_batching && !check_each && LineBatch::fits(o) &&
+    const bool batched = glim::detail::scene_fast_paths && !check_each && LineBatch::fits(o) &&
                          !(o->clip_to_parent && o->parent != nullptr) && o->clip_object == nullptr;
     if (batched) {
       batch.add(o);
@@ -181,7 +211,7 @@ float walk_and_draw(bool with_outer_window, bool check_each) {
       scissor_to(c->xleft, c->xright, c->ytop, c->ybottom);
       own_scissor = true;
     }
-    if (!o->invisible) {
+    if (!o->invisible && !(outer_cleared && o == GlimOuterWindow)) {
       draw_object(o, with_outer_window, check_each);
     }
     if (own_scissor) {
@@ -219,15 +249,28 @@ void GlimDrawAll_scene(int full) { glim::detail::draw_scene(full != 0, full != 0
 namespace glim::detail {
 
 void draw_scene(bool full, bool with_outer_window) {
+  // The outer window drawn by a clear instead: skipped in the walk.
+  bool outer_cleared = false;
   if (full) {
+    float face[4];
+    outer_cleared =
+        glim::detail::scene_fast_paths && with_outer_window && outer_window_is_clear_colour(face);
+    GLfloat saved[4] = {0, 0, 0, 0};
+    if (outer_cleared) {
+      glGetFloatv(GL_COLOR_CLEAR_VALUE, saved);
+      glClearColor(face[0], face[1], face[2], face[3]);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (outer_cleared) {
+      glClearColor(saved[0], saved[1], saved[2], saved[3]);
+    }
   }
   glim_last_render_quality = glim_render_qual_level;
   glEnable(GL_SCISSOR_TEST);
 
   // Errors left from before the scene are not the scene's.
   const GLenum before = glGetError();
-  float max_z = walk_and_draw(with_outer_window, false);
+  float max_z = walk_and_draw(with_outer_window, outer_cleared, false);
   GLenum during = glGetError();
   if (during != GL_NO_ERROR) {
     // Something in the walk failed: walk again looking after every object,
@@ -236,7 +279,7 @@ void draw_scene(bool full, bool with_outer_window) {
     if (full) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    max_z = walk_and_draw(with_outer_window, true);
+    max_z = walk_and_draw(with_outer_window, false, true);
   }
   const bool any = GlimRootObject != nullptr;
 

@@ -418,7 +418,7 @@ void build_batching_scene() {
 
 } // namespace
 
-TEST_F(Scene, BatchedLinesDrawTheSamePixelsAsOneDrawPerLine) {
+TEST_F(Scene, BatchedLinesAndTheClearedOuterWindowDrawTheSamePixels) {
   build_batching_scene();
   glim_suspend_quality_adjustments = 1;
   struct Level {
@@ -430,11 +430,11 @@ TEST_F(Scene, BatchedLinesDrawTheSamePixelsAsOneDrawPerLine) {
     if (l.level == 2 && !glim_got_accumbuf) {
       continue;
     }
-    glim::detail::scene_batching = false;
+    glim::detail::scene_fast_paths = false;
     glim_render_qual_level = l.level;
     GlimDrawAll(1);
     const auto single = grab();
-    glim::detail::scene_batching = true;
+    glim::detail::scene_fast_paths = true;
     glim_render_qual_level = l.level;
     GlimDrawAll(1);
     const auto batched = grab();
