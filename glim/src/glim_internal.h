@@ -318,6 +318,8 @@ void image_texcoords(const GlimObject *obj, float s[4], float t[4]);
 
 // One pass of the CPU smoothing filter over an RGB image, rows bottom-up.
 void smooth_rgb(unsigned char *pixels, int width, int height);
+// The same filter on pixels of any number of interleaved channels.
+void smooth_pixels(unsigned char *pixels, int width, int height, int channels);
 
 // GL set-up of the outer window and the viewport; the renderer owns GL state.
 void init_gl_defaults(bool blend, bool multisample, bool verbose);

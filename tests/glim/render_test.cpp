@@ -492,3 +492,41 @@ TEST_F(Scene, AGlErrorInTheSceneStillNamesTheObjectThatCausedIt) {
   // The next frame without the fault says nothing.
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+TEST_F(Scene, SmoothedFrameIsTheFilterAppliedToThePlainFrame) {
+  build_batching_scene();
+  glim_suspend_quality_adjustments = 1;
+  glim_render_quality_hint = 0.001f; // the filter must not give up on a busy machine
+  glim_render_qual_level = 0;
+  GlimDrawAll(1);
+  const auto plain = grab();
+  glim_render_qual_level = 1;
+  GlimDrawAll(1);
+  const auto smoothed = grab();
+  ASSERT_EQ(glim_render_qual_level, 1) << "the filter ran";
+  // The filter works on rows from the bottom up, three bytes a pixel.
+  const int w = plain.width, h = plain.height;
+  std::vector<unsigned char> want(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb &p = plain.at(x, h - 1 - y);
+      unsigned char *d = &want[(static_cast<std::size_t>(y) * w + x) * 3];
+      d[0] = p.r;
+      d[1] = p.g;
+      d[2] = p.b;
+    }
+  }
+  glim::detail::smooth_rgb(want.data(), w, h);
+  int differ = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb &got = smoothed.at(x, h - 1 - y);
+      const unsigned char *d = &want[(static_cast<std::size_t>(y) * w + x) * 3];
+      differ += got.r != d[0] || got.g != d[1] || got.b != d[2];
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  glim_render_qual_level = 0;
+  glim_render_quality_hint = 1.0f;
+  glim_suspend_quality_adjustments = 0;
+}
