@@ -91,6 +91,36 @@ private:
   float width_ = 0;
 };
 
+// The outer window is usually a flat opaque panel over the whole window
+// with everything else in front of it. Clearing the window to its colour
+// then gives the same pixels as filling it, for a fraction of the cost.
+// True (with the colour) when that holds.
+bool outer_window_is_clear_colour(float rgba[4]) {
+  const GlimObject *o = GlimOuterWindow;
+  if (o == nullptr || GlimRootObject != o || o->next != nullptr || o->invisible ||
+      o->draw_kind != GLIM_DRAW_PANEL || o->subtype != GLIM_PANEL_FLAT ||
+      o->clip_object != nullptr || o->xleft > 0.0f || o->ytop > 0.0f || o->xright < 100.0f ||
+      o->ybottom < 100.0f || glIsEnabled(GL_BLEND)) {
+    return false;
+  }
+  const glim::detail::PanelLook look = glim::detail::panel_look(o);
+  if (look.diamond || look.bevel != GLIM_PANEL_FLAT) {
+    return false;
+  }
+  // Everything drawn must lie in front of the panel, as it would have had to
+  // to be seen over it.
+  bool in_front = true;
+  for (GlimObject *c = o->children; c != nullptr && in_front; c = c->next) {
+    glim::detail::walk_subtree(
+        c, [&](GlimObject *d) { in_front = in_front && d->z > o->z; }, [](GlimObject *) {});
+  }
+  if (!in_front) {
+    return false;
+  }
+  std::memcpy(rgba, look.face, sizeof look.face);
+  return true;
+}
+
 void draw_object(GlimObject *obj, bool with_outer_window, bool check_each) {
   // A line draws without touching the matrix.
   const bool keeps_matrix = obj->draw_kind == GLIM_DRAW_LINE;
@@ -218,34 +248,9 @@ void GlimDrawAll_scene(int full) { glim::detail::draw_scene(full != 0, full != 0
 
 namespace glim::detail {
 
-bool outer_window_is_clear_colour(float rgba[4]) {
-  const GlimObject *o = GlimOuterWindow;
-  if (o == nullptr || GlimRootObject != o || o->next != nullptr || o->invisible ||
-      o->draw_kind != GLIM_DRAW_PANEL || o->subtype != GLIM_PANEL_FLAT ||
-      o->clip_object != nullptr || o->xleft > 0.0f || o->ytop > 0.0f || o->xright < 100.0f ||
-      o->ybottom < 100.0f || glIsEnabled(GL_BLEND)) {
-    return false;
-  }
-  const glim::detail::PanelLook look = glim::detail::panel_look(o);
-  if (look.diamond || look.bevel != GLIM_PANEL_FLAT) {
-    return false;
-  }
-  // Everything drawn must lie in front of the panel, as it would have had to
-  // to be seen over it.
-  bool in_front = true;
-  for (GlimObject *c = o->children; c != nullptr && in_front; c = c->next) {
-    glim::detail::walk_subtree(
-        c, [&](GlimObject *d) { in_front = in_front && d->z > o->z; }, [](GlimObject *) {});
-  }
-  if (!in_front) {
-    return false;
-  }
-  std::memcpy(rgba, look.face, sizeof look.face);
-  return true;
-}
-
-void draw_scene(bool full, bool with_outer_window, bool outer_cleared) {
+void draw_scene(bool full, bool with_outer_window) {
   // The outer window drawn by a clear instead: skipped in the walk.
+  bool outer_cleared = false;
   if (full) {
     float face[4];
     outer_cleared =
