@@ -273,7 +273,13 @@ inline constexpr float kDisabledLabelColor[3] = {0.4f, 0.4f, 0.4f};
 
 // One pass over the tree (scene.cpp): full clears first and swaps after;
 // with_outer_window also draws the outer window's own panel.
-void draw_scene(bool full, bool with_outer_window);
+// outer_cleared: the caller has cleared the window to the outer window's
+// colour (see outer_window_is_clear_colour), which is then not drawn.
+void draw_scene(bool full, bool with_outer_window, bool outer_cleared = false);
+// True, with its colour, when the outer window is a flat opaque panel over
+// the whole window with everything else in front of it: clearing the window
+// to that colour then draws the same pixels as filling the panel.
+bool outer_window_is_clear_colour(float rgba[4]);
 // Runs of line objects with the same colour and width are drawn as one
 // batch, and a plain outer window behind everything by clearing to its
 // colour; off, every object is drawn on its own (for comparing the two).

@@ -48,16 +48,32 @@ void draw_accumulated(int level) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   const float w = static_cast<float>(std::max(1, viewport[2]));
   const float h = static_cast<float>(std::max(1, viewport[3]));
+  // A plain outer window is drawn by clearing to its colour; the compiled
+  // scene then keeps the clear colour only where the jittered panel would
+  // not have reached.
+  float face[4];
+  const bool outer_cleared =
+      glim::detail::scene_fast_paths && glim::detail::outer_window_is_clear_colour(face);
+  GLfloat clear_colour[4] = {0, 0, 0, 0};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear_colour);
   glClear(GL_ACCUM_BUFFER_BIT);
   for (int i = 0; i < passes; ++i) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float jx = jitter(row, i, false);
+    const float jy = jitter(row, i, true);
+    if (outer_cleared) {
+      glClearColor(face[0], face[1], face[2], face[3]);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
+    } else {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glPushMatrix();
-    glTranslatef(jitter(row, i, false) * 100.0f / w, jitter(row, i, true) * 100.0f / h, 0);
+    glTranslatef(jx * 100.0f / w, jy * 100.0f / h, 0);
     if (i == 0) {
-      // The compiled scene includes the outer window: the passes clear the
-      // buffer, and the window's own colour must show, not the clear colour.
+      // The compiled scene includes the outer window unless it is cleared:
+      // the passes clear the buffer, and the window's own colour must show.
       glNewList(glim_render_calllist, GL_COMPILE);
-      glim::detail::draw_scene(false, true);
+      glim::detail::draw_scene(false, true, outer_cleared);
       glEndList();
     }
     glCallList(glim_render_calllist);

@@ -91,36 +91,6 @@ private:
   float width_ = 0;
 };
 
-// The outer window is usually a flat opaque panel over the whole window
-// with everything else in front of it. Clearing the window to its colour
-// then gives the same pixels as filling it, for a fraction of the cost.
-// True (with the colour) when that holds.
-bool outer_window_is_clear_colour(float rgba[4]) {
-  const GlimObject *o = GlimOuterWindow;
-  if (o == nullptr || GlimRootObject != o || o->next != nullptr || o->invisible ||
-      o->draw_kind != GLIM_DRAW_PANEL || o->subtype != GLIM_PANEL_FLAT ||
-      o->clip_object != nullptr || o->xleft > 0.0f || o->ytop > 0.0f || o->xright < 100.0f ||
-      o->ybottom < 100.0f || glIsEnabled(GL_BLEND)) {
-    return false;
-  }
-  const glim::detail::PanelLook look = glim::detail::panel_look(o);
-  if (look.diamond || look.bevel != GLIM_PANEL_FLAT) {
-    return false;
-  }
-  // Everything drawn must lie in front of the panel, as it would have had to
-  // to be seen over it.
-  bool in_front = true;
-  for (GlimObject *c = o->children; c != nullptr && in_front; c = c->next) {
-    glim::detail::walk_subtree(
-        c, [&](GlimObject *d) { in_front = in_front && d->z > o->z; }, [](GlimObject *) {});
-  }
-  if (!in_front) {
-    return false;
-  }
-  std::memcpy(rgba, look.face, sizeof look.face);
-  return true;
-}
-
 void draw_object(GlimObject *obj, bool with_outer_window, bool check_each) {
   // A line draws without touching the matrix.
   const bool keeps_matrix = obj->draw_kind == GLIM_DRAW_LINE;
@@ -179,6 +149,32 @@ void draw_object(GlimObject *obj, bool with_outer_window, bool check_each) {
 // culprit; without, lines are batched and nothing is asked of GL until the
 // caller's one check at the end. Returns the highest z met, or a value
 // below kMinWindowLevel - 10 when the tree is empty.
+// What a jittered accumulation pass must keep of the clear colour when the
+// outer window (the whole window, 0..100 x 0..100) is not filled but
+// cleared to its colour: where the shifted panel would not have reached,
+// left of its left edge and below its bottom edge. Three quads in the clear
+// colour whose edges are exactly the panel's, so the rasterizer gives every
+// pixel on a shared edge to one side alone, as it does for two triangles.
+void draw_outside_outer_window(float z) {
+  GLfloat c[4] = {0, 0, 0, 1};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, c);
+  glColor4f(c[0], c[1], c[2], c[3]);
+  constexpr float kOut = 10.0f; // well past any sub-pixel shift
+  // Counter-clockwise in GL (y up), as culling wants; the panel's corners
+  // are (0, 0), (0, -100), (100, -100), (100, 0).
+  const float quads[3][4][2] = {
+      {{-kOut, 0}, {-kOut, -100}, {0, -100}, {0, 0}},                      // left
+      {{0, -100}, {0, -100 - kOut}, {100, -100 - kOut}, {100, -100}},      // below
+      {{-kOut, -100}, {-kOut, -100 - kOut}, {0, -100 - kOut}, {0, -100}}}; // corner
+  glBegin(GL_TRIANGLES);
+  for (const auto &q : quads) {
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+      glVertex3f(q[i][0], q[i][1], z);
+    }
+  }
+  glEnd();
+}
+
 float walk_and_draw(bool with_outer_window, bool outer_cleared, bool check_each) {
   clip_stack.clear();
   scissor_to_stack_top();
@@ -211,7 +207,9 @@ float walk_and_draw(bool with_outer_window, bool outer_cleared, bool check_each)
       scissor_to(c->xleft, c->xright, c->ytop, c->ybottom);
       own_scissor = true;
     }
-    if (!o->invisible && !(outer_cleared && o == GlimOuterWindow)) {
+    if (outer_cleared && o == GlimOuterWindow) {
+      draw_outside_outer_window(o->z);
+    } else if (!o->invisible) {
       draw_object(o, with_outer_window, check_each);
     }
     if (own_scissor) {
@@ -248,9 +246,34 @@ void GlimDrawAll_scene(int full) { glim::detail::draw_scene(full != 0, full != 0
 
 namespace glim::detail {
 
-void draw_scene(bool full, bool with_outer_window) {
+bool outer_window_is_clear_colour(float rgba[4]) {
+  const GlimObject *o = GlimOuterWindow;
+  if (o == nullptr || GlimRootObject != o || o->next != nullptr || o->invisible ||
+      o->draw_kind != GLIM_DRAW_PANEL || o->subtype != GLIM_PANEL_FLAT ||
+      o->clip_object != nullptr || o->xleft > 0.0f || o->ytop > 0.0f || o->xright < 100.0f ||
+      o->ybottom < 100.0f || glIsEnabled(GL_BLEND)) {
+    return false;
+  }
+  const glim::detail::PanelLook look = glim::detail::panel_look(o);
+  if (look.diamond || look.bevel != GLIM_PANEL_FLAT) {
+    return false;
+  }
+  // Everything drawn must lie in front of the panel, as it would have had to
+  // to be seen over it.
+  bool in_front = true;
+  for (GlimObject *c = o->children; c != nullptr && in_front; c = c->next) {
+    glim::detail::walk_subtree(
+        c, [&](GlimObject *d) { in_front = in_front && d->z > o->z; }, [](GlimObject *) {});
+  }
+  if (!in_front) {
+    return false;
+  }
+  std::memcpy(rgba, look.face, sizeof look.face);
+  return true;
+}
+
+void draw_scene(bool full, bool with_outer_window, bool outer_cleared) {
   // The outer window drawn by a clear instead: skipped in the walk.
-  bool outer_cleared = false;
   if (full) {
     float face[4];
     outer_cleared =
