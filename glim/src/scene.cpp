@@ -47,8 +47,12 @@ void scissor_to_stack_top() {
   }
 }
 
+// Errors named by the object-by-object walk of the current scene.
+int errors_named = 0;
+
 void report_draw_errors(int draw_kind) {
   const int n = Glim_snifferrors(2003);
+  errors_named += n;
   if (n > 0) {
     std::printf("Glim ERROR: Drawing %d\n", draw_kind);
     std::printf("%d %d\n", n, 0);
@@ -224,6 +228,7 @@ float walk_and_draw(bool with_outer_window, bool outer_cleared, bool check_each)
       if (check_each) {
         const GLenum err = glGetError();
         if (err != GL_NO_ERROR) {
+          ++errors_named;
           Glim_snifferrors(2004);
           std::printf("Glim ERROR: removing clip\n");
           std::printf("%d %d\n", static_cast<int>(err), 0);
@@ -295,6 +300,7 @@ void draw_scene(bool full, bool with_outer_window, bool outer_cleared) {
   const GLenum before = glGetError();
   float max_z = walk_and_draw(with_outer_window, outer_cleared, false);
   GLenum during = glGetError();
+  errors_named = 0;
   if (during != GL_NO_ERROR) {
     // Something in the walk failed: walk again looking after every object,
     // so the culprit is named. A full frame is drawn again from nothing.
@@ -325,12 +331,16 @@ void draw_scene(bool full, bool with_outer_window, bool outer_cleared) {
   if (full) {
     GLenum err = glGetError();
     if (err == GL_NO_ERROR) {
-      err = before != GL_NO_ERROR ? before : during;
+      // What the object-by-object walk did not name is told here.
+      err = before != GL_NO_ERROR ? before : (errors_named == 0 ? during : GL_NO_ERROR);
     }
     if (err != GL_NO_ERROR) {
       std::printf("GLError: %d\n", static_cast<int>(err));
     }
     Glim_swap_buffers();
+  } else if (before != GL_NO_ERROR) {
+    // An error left by whatever ran before this partial scene is still told.
+    std::printf("GLError: %d\n", static_cast<int>(before));
   }
 }
 

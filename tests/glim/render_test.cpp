@@ -488,6 +488,7 @@ TEST_F(Scene, AGlErrorInTheSceneStillNamesTheObjectThatCausedIt) {
   EXPECT_NE(out.find("Glim ERROR: Drawing 5\n"), std::string::npos) << out;
   // Only the culprit is named, and the good line is still drawn.
   EXPECT_EQ(out.find("Glim ERROR: Drawing 5\n"), out.rfind("Glim ERROR: Drawing 5\n")) << out;
+  EXPECT_EQ(out.find("GLError"), std::string::npos) << "a named error is not told twice\n" << out;
   EXPECT_COLOUR(s, 25, 10, rgb(1, 1, 0));
   // The next frame without the fault says nothing.
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
