@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
   xvfb xauth x11-apps netpbm
+  libclang-rt-dev llvm # fuzzing: clang's libFuzzer; llvm-cov and llvm-profdata for its coverage
 )
 
 missing=()
