@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -34,6 +35,23 @@ io_wait_result wait_byte(shared_data *sd, unsigned char *c, bool *quit) {
     }
   }
   return io_wait_result::timeout;
+}
+
+// How long a frame waits for room in vorix's pipe. The sender is the
+// control thread, which alone drains the events (vorix's answers and "q"
+// among them): a generator that stops reading must not hold it for ever.
+constexpr int SEND_ROOM_TIMEOUT_MS = 1000;
+
+// True when a frame can be written without waiting: the pipe has room (a
+// free page, more than the longest frame), or the write will fail at once.
+// Only the control thread writes, so the room cannot shrink before it does.
+bool wait_for_room(int fd, int timeout_ms) {
+  pollfd p = {fd, POLLOUT, 0};
+  int r;
+  do {
+    r = poll(&p, 1, timeout_ms);
+  } while (r < 0 && errno == EINTR);
+  return r != 0;
 }
 
 // Pauses RX_TIMEOUT_MS unless a quit comes first; sets *quit then.
@@ -89,6 +107,15 @@ bool send_message(shared_data *sd, const message *msg) {
   if (!fill_message_buf(msg, buf, sizeof buf, &len)) {
     return false;
   }
+  // Once vorix has let a frame time out, later frames do not wait again
+  // until it reads: every key would otherwise cost the whole time-out.
+  if (!wait_for_room(sd->fd_out, sd->out_stalled ? 0 : SEND_ROOM_TIMEOUT_MS)) {
+    std::fprintf(stderr, "ERROR: vorix does not read its pipe: message type %d is not sent\n",
+                 msg->type);
+    sd->out_stalled = true;
+    return false;
+  }
+  sd->out_stalled = false;
   pthread_mutex_lock(&sd->mutex);
   ssize_t written;
   do {

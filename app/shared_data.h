@@ -17,6 +17,9 @@ struct shared_data {
   pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
   // The path of fd_in, so the receiver can reopen it when the peer restarts.
   const char *path_in = nullptr;
+  // Set by send_message (control thread only) when vorix left a frame
+  // waiting for room until the time-out; cleared when a frame goes out.
+  bool out_stalled = false;
 };
 
 // Reads and sets sd->quit under sd->mutex; for all three threads.

@@ -49,7 +49,11 @@ Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<s
 
   pid_ = fork();
   if (pid_ == 0) {
-    dup2(stdin_fd >= 0 ? stdin_fd : in[0], 0);
+    if (stdin_fd == kClosedStdin) {
+      close(0);
+    } else {
+      dup2(stdin_fd >= 0 ? stdin_fd : in[0], 0);
+    }
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
@@ -62,7 +66,7 @@ Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<s
   close(out[1]);
   close(err[1]);
   in_ = in[1];
-  if (stdin_fd >= 0) {
+  if (stdin_fd >= 0 || stdin_fd == kClosedStdin) {
     close(in_);
     in_ = -1;
   }

@@ -12,10 +12,12 @@ namespace testsupport {
 // kills and reaps a child that is still running.
 class Subprocess {
 public:
+  static constexpr int kClosedStdin = -2;
   // env entries "NAME=value" are added to (or replace) the environment;
   // an entry "NAME" alone removes NAME.
   // stdin_fd >= 0: the child reads that descriptor (a terminal, say) instead
-  // of a pipe; write_stdin then does nothing.
+  // of a pipe; kClosedStdin: the child starts with descriptor 0 closed.
+  // write_stdin then does nothing.
   Subprocess(const std::vector<std::string> &argv, const std::vector<std::string> &env = {},
              int stdin_fd = -1);
   ~Subprocess();
