@@ -15,4 +15,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESSIK_WERROR=O
 ninja -C build -j2 vessik vorix-sim vessik-soak
 mkdir -p build/soak
 cd build/soak
+# Mesa's softpipe rasteriser by default: llvmpipe compiles its shader variants
+# as it first meets them and its code cache keeps growing for the first few
+# hundred signals (about 3 % of the client's memory between the 100th and the
+# 500th signal, flat after that): the driver warming up, not the client.
+# GALLIUM_DRIVER=llvmpipe scripts/soak.sh shows it.
+export GALLIUM_DRIVER=${GALLIUM_DRIVER:-softpipe}
+echo "soak: $signals signals, Mesa driver $GALLIUM_DRIVER"
 xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX -noreset" ../tests/vessik-soak "$signals"

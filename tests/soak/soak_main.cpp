@@ -121,12 +121,45 @@ int column_of_peak(const Snapshot &s, const Frame &f) {
   return -1;
 }
 
+std::vector<float> signal_of(int k) {
+  return vorix_sim::generate_ecg(DEFAULT_SIGNAL_PARAM, kSeed + static_cast<unsigned>(k) - 1);
+}
+
 // Where the tallest sample of computation k must be drawn.
 double expected_peak_column(int k, const Frame &f) {
-  const std::vector<float> v =
-      vorix_sim::generate_ecg(DEFAULT_SIGNAL_PARAM, kSeed + static_cast<unsigned>(k) - 1);
+  const std::vector<float> v = signal_of(k);
   const auto peak = std::max_element(v.begin(), v.end()) - v.begin();
   return f.left + 1 + static_cast<double>(peak) * (f.right - f.left - 2) / 722.0;
+}
+
+// Mean distance in rows between the top of the red trace in each column and
+// where computation k's samples in that column put it, for the plot range
+// low .. high. The signal on screen is the one with the smallest distance.
+double trace_distance(const Snapshot &s, const Frame &f, int k, float low, float high) {
+  const std::vector<float> v = signal_of(k);
+  const double top = f.top + 1.0, bottom = f.bottom - 1.0;
+  const double width = f.right - f.left - 2;
+  double sum = 0;
+  int columns = 0;
+  for (int x = f.left + 3; x <= f.right - 3; ++x) {
+    int seen = -1;
+    for (int y = f.top + 2; y <= f.bottom - 2 && seen < 0; ++y) {
+      seen = is_red(s.at(x, y)) ? y : -1;
+    }
+    float most = -1e30f;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const double at = f.left + 1 + static_cast<double>(i) * width / 722.0;
+      if (at >= x - 1.0 && at <= x + 1.0) {
+        most = std::max(most, v[i]);
+      }
+    }
+    if (seen < 0 || most < -1e29f) {
+      continue;
+    }
+    sum += std::abs(seen - (top + (high - most) / (high - low) * (bottom - top)));
+    ++columns;
+  }
+  return columns > 0 ? sum / columns : 1e9;
 }
 
 } // namespace
@@ -174,7 +207,8 @@ int main(int argc, char **argv) {
       base = settled_usage_of(client->pid());
     }
     if (k % 500 == 0) {
-      std::printf("soak: %d signals, resident memory %ld KiB\n", k, usage_of(client->pid()).rss_kib);
+      std::printf("soak: %d signals, resident memory %ld KiB\n", k,
+                  usage_of(client->pid()).rss_kib);
       std::fflush(stdout);
     }
   }
@@ -201,6 +235,20 @@ int main(int argc, char **argv) {
   }
   shot.save_ppm("soak-last-signal.ppm");
   const double before = done > 1 ? expected_peak_column(done - 1, frame) : -1;
+  // The whole trace, against the last signal and the one before it.
+  float low = 0, high = 0;
+  {
+    const std::string log = client->err();
+    const size_t r = log.rfind(plotted);
+    if (r != std::string::npos) {
+      std::sscanf(log.c_str() + r + plotted.size(), "%f .. %f", &low, &high);
+    }
+  }
+  const double off_last =
+      shot.width > 0 && high > low ? trace_distance(shot, frame, done, low, high) : 1e9;
+  const double off_before = shot.width > 0 && high > low && done > 1
+                                ? trace_distance(shot, frame, done - 1, low, high)
+                                : 1e9;
 
   client->write_stdin("q");
   const int status = client->wait(20s);
@@ -214,7 +262,8 @@ int main(int argc, char **argv) {
   const bool ok_fds = end.fds == start.fds;
   const bool ok_threads = end.threads == start.threads;
   const bool ok_memory = growth <= kMaxMemoryGrowth;
-  const bool ok_screen = peak >= 0 && std::abs(peak - want) <= 3.0;
+  const bool ok_screen =
+      peak >= 0 && std::abs(peak - want) <= 3.0 && off_last <= 5.0 && 2 * off_last < off_before;
   const bool ok_exit = status == 0;
 
   const auto mark = [](bool ok) { return ok ? "ok" : "FAIL"; };
@@ -229,9 +278,10 @@ int main(int argc, char **argv) {
               "signal %d (%+.2f %%, at most %+.0f %%): %s\n",
               start.rss_kib, base.rss_kib, kMemoryBaseSignal, end.rss_kib, done, 100.0 * growth,
               100.0 * kMaxMemoryGrowth, mark(ok_memory));
-  std::printf("soak: last signal's peak at column %d, expected %.1f (the signal before: %.1f); "
-              "picture in soak-last-signal.ppm: %s\n",
-              peak, want, before, mark(ok_screen));
+  std::printf("soak: last signal on screen: peak at column %d, expected %.1f (the signal before: "
+              "%.1f); trace %.2f rows from the last signal, %.2f from the one before; picture "
+              "in soak-last-signal.ppm: %s\n",
+              peak, want, before, off_last, off_before, mark(ok_screen));
   std::printf("soak: client exit status %d: %s\n", status, mark(ok_exit));
   const bool ok = ok_signals && ok_fds && ok_threads && ok_memory && ok_screen && ok_exit;
   if (!ok && warnings > 0) {
