@@ -63,7 +63,8 @@ void encode_then_decode(const uint8_t *data, size_t size) {
   message m{};
   std::memcpy(&m, data, std::min(size, sizeof m));
   // The buffer size comes from the input too: too small must be refused.
-  const int size_asked = size > sizeof m ? MESSAGE_BUF_SIZE - (data[sizeof m] & 1) : MESSAGE_BUF_SIZE;
+  const int size_asked =
+      size > sizeof m ? MESSAGE_BUF_SIZE - (data[sizeof m] & 1) : MESSAGE_BUF_SIZE;
   uint8_t frame[MESSAGE_BUF_SIZE];
   int len = -7;
   const bool ok = fill_message_buf(&m, frame, size_asked, &len);

@@ -85,6 +85,8 @@ while IFS=$'\t' read -r name cover regex; do
     for a in "$work/artifacts/$name"/*; do
       [[ -e $a ]] || continue
       cp "$a" "$regression/"
+      # Once more with the target's own output, which the run kept closed.
+      "build-fuzz/fuzz/fuzz_$name" "$a" 2>&1 | grep -v '^INFO:' | tail -n 30 || true
       echo "fuzz: $name: kept $(basename "$a") in $regression/ - fix the fault and commit it" >&2
     done
     failed+=("$name")
