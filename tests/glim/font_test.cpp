@@ -269,8 +269,8 @@ TEST(SvgFontReader, NumbersThatAreNotFiniteReadAsZeroWithAWarning) {
     EXPECT_FLOAT_EQ(font.units_per_em, c.upm);
     for (float m : {font.ascent, font.bbox[0], font.bbox[1], font.bbox[2], font.bbox[3]})
       EXPECT_TRUE(std::isfinite(m));
-    ASSERT_NE(font.glyphs['A'], nullptr);
-    EXPECT_TRUE(std::isfinite(font.glyphs['A']->advance));
+    ASSERT_NE(font.glyphs[int{'A'}], nullptr);
+    EXPECT_TRUE(std::isfinite(font.glyphs[int{'A'}]->advance));
     glim::detail::release_font(&font);
   }
 }
