@@ -164,7 +164,11 @@ event queue_pop() {
 
 bool queue_pop_timeout(event *ev, int timeout_ms) {
   std::unique_lock lock(q.mtx);
-  if (!q.cond.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return !q.empty(); })) {
+  // No time-out only looks: a timed wait would still go to sleep.
+  const bool ready = timeout_ms <= 0 ? !q.empty()
+                                     : q.cond.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                                       [] { return !q.empty(); });
+  if (!ready) {
     return false;
   }
   *ev = q.take();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -80,6 +81,23 @@ private:
   int pos_ = 0;
   int len_ = 0;
 };
+
+// How long a frame waits for room in vorix's pipe. The sender is the
+// control thread, which alone drains the events (vorix's answers and "q"
+// among them): a generator that stops reading must not hold it for ever.
+constexpr int SEND_ROOM_TIMEOUT_MS = 1000;
+
+// True when a frame can be written without waiting: the pipe has room (a
+// free page, more than the longest frame), or the write will fail at once.
+// Only the control thread writes, so the room cannot shrink before it does.
+bool wait_for_room(int fd, int timeout_ms) {
+  pollfd p = {fd, POLLOUT, 0};
+  int r;
+  do {
+    r = poll(&p, 1, timeout_ms);
+  } while (r < 0 && errno == EINTR);
+  return r != 0;
+}
 
 // Pauses RX_TIMEOUT_MS unless a quit comes first; sets *quit then.
 void pause_unless_quit(shared_data *sd, bool *quit) {
@@ -163,6 +181,15 @@ bool send_message(shared_data *sd, const message *msg) {
   if (!fill_message_buf(msg, buf, sizeof buf, &len)) {
     return false;
   }
+  // Once vorix has let a frame time out, later frames do not wait again
+  // until it reads: every key would otherwise cost the whole time-out.
+  if (!wait_for_room(sd->fd_out, sd->out_stalled ? 0 : SEND_ROOM_TIMEOUT_MS)) {
+    std::fprintf(stderr, "ERROR: vorix does not read its pipe: message type %d is not sent\n",
+                 msg->type);
+    sd->out_stalled = true;
+    return false;
+  }
+  sd->out_stalled = false;
   pthread_mutex_lock(&sd->mutex);
   ssize_t written;
   do {

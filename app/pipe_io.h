@@ -9,7 +9,9 @@
 struct shared_data;
 
 // Encodes msg and writes the frame to sd->fd_out with one write call, holding
-// sd->mutex. True when the whole frame was written.
+// sd->mutex. True when the whole frame was written. A pipe that vorix does not
+// read is waited for a second at most (not at all again until it reads): the
+// frame is then not sent, and the reason logged.
 bool send_message(shared_data *sd, const message *msg);
 
 // The receiver thread body; arg is the shared_data. Returns null.

@@ -21,6 +21,9 @@ struct shared_data {
   // input can wait on the quit too instead of waking up to look at the flag;
   // -1 until quit_wake_open.
   int quit_wake[2] = {-1, -1};
+  // Set by send_message (control thread only) when vorix left a frame
+  // waiting for room until the time-out; cleared when a frame goes out.
+  bool out_stalled = false;
 };
 
 // Makes sd->quit_wake; false (and the ends stay -1) when no pipe can be made.

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-apps
   netpbm file # images: the Netpbm converters; anytopnm asks file(1) what a file is
   doxygen # the API reference (scripts/docs.sh)
+  libclang-rt-dev llvm # fuzzing: clang's libFuzzer; llvm-cov and llvm-profdata for its coverage
 )
 
 missing=()

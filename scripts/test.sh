@@ -2,8 +2,9 @@
 # Builds everything and runs every test, on a fresh machine too: installs what
 # is missing, checks the formatting and the API reference, builds with
 # warnings as errors and runs CTest under a private Xvfb (Mesa's software GL)
-# so the drawing tests have a display. Then every test program runs again under AddressSanitizer with
-# UndefinedBehaviorSanitizer and leak checking, and under ThreadSanitizer.
+# so the drawing tests have a display. Then every test program runs again
+# under AddressSanitizer with UndefinedBehaviorSanitizer and leak checking,
+# and under ThreadSanitizer, and the parsers are fuzzed with libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -63,6 +64,12 @@ run_ctest build-address
 echo "== the client's threaded tests under ThreadSanitizer"
 sanitized_build build-thread thread
 run_ctest build-thread -L threads
+
+# Last, every parser of outside input is fuzzed for a bounded time (about
+# five minutes in all); a fault fails the run and leaves its input in
+# fuzz/regression/.
+echo "== fuzzing the parsers of outside input"
+scripts/fuzz.sh "${VESSIK_FUZZ_SECONDS:-50}"
 
 # Every step above stops the script on a failure, so all of them passed.
 echo "all: $total passed, 0 failed"

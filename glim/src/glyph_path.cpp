@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace glim::detail {
 
@@ -164,6 +165,12 @@ private:
         v += cur_.y;
       else
         v += cur_.x;
+    }
+    // A coordinate the tessellator cannot take (a huge number, or a tiny
+    // units per em of a font file) would reach GL as infinity or NaN.
+    if (!std::isfinite(v) || std::fabs(v) > kMaxPathCoord) {
+      fail("coordinate out of range", at);
+      return;
     }
     num_[count_++] = v;
     if (count_ == shape_.groups * shape_.per_group) {

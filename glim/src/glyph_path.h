@@ -10,6 +10,10 @@
 
 namespace glim::detail {
 
+// The largest coordinate magnitude, in em units, that the parser returns: the
+// polygon tessellator's own limit (GLU_TESS_MAX_COORD).
+inline constexpr double kMaxPathCoord = 1.0e150;
+
 struct PathPoint {
   double x = 0.0;
   double y = 0.0;
@@ -35,8 +39,8 @@ struct ParsedPath {
 // and 1. An open contour with fewer than two points is dropped, as is a
 // contour still open when the path ends. On malformed input (an unknown
 // command, a bad number, a number with no command to take it, a command
-// missing arguments) parsing stops: the contours closed so far are kept and
-// `error` says what went wrong and where.
+// missing arguments, a coordinate beyond kMaxPathCoord) parsing stops: the contours closed so far
+// are kept and `error` says what went wrong and where.
 ParsedPath parse_glyph_path(std::string_view path, double units_per_em);
 
 } // namespace glim::detail

@@ -3,6 +3,7 @@
 // No GL: building display lists for such a font is font_outline.cpp's.
 #include "glim_internal.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,32 @@ std::string_view local_name(const char *element) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-float to_float(const char *s) { return s ? std::strtof(s, nullptr) : 0.0f; }
+// A number of the file. One that is no finite float (an overflow, "inf",
+// "nan") would spread through every measure of the text: it reads as 0, as
+// if the attribute were missing, and says so.
+float unusable(std::string_view key, const char *s) {
+  std::printf("Glim Warning: SVG font attribute %.*s\"%s\" is not a usable number; read as 0.\n",
+              static_cast<int>(key.size()), key.data(), s);
+  return 0.0f;
+}
+
+float to_float(std::string_view key, const char *s) {
+  const float v = s ? std::strtof(s, nullptr) : 0.0f;
+  return std::isfinite(v) ? v : unusable(key, s);
+}
+
+// A size in em units; a tiny units per em can make it overflow, and it then
+// reads as 0 too.
+float to_em(std::string_view key, float value, float upm) {
+  const float em = value / upm;
+  if (std::isfinite(em))
+    return em;
+  std::printf("Glim Warning: SVG font attribute %.*s%g is too large at %g units per em; read as "
+              "0.\n",
+              static_cast<int>(key.size()), key.data(), static_cast<double>(value),
+              static_cast<double>(upm));
+  return 0.0f;
+}
 
 char *copy_string(const char *s) { return strdup(s ? s : ""); }
 
@@ -37,23 +63,27 @@ void read_font_face(const char *const *attrs, GlimFont *font) {
       std::free(font->family);
       font->family = copy_string(value);
     } else if (key == "units-per-em=") {
-      font->units_per_em = to_float(value);
+      font->units_per_em = to_float(key, value);
     } else if (key == "font-weight=") {
-      font->weight = to_float(value);
+      font->weight = to_float(key, value);
     } else if (key == "ascent=") {
-      font->ascent = to_float(value);
+      font->ascent = to_float(key, value);
     } else if (key == "descent=") {
-      font->descent = to_float(value);
+      font->descent = to_float(key, value);
     } else if (key == "x-height=") {
-      font->x_height = to_float(value);
+      font->x_height = to_float(key, value);
     } else if (key == "underline-thickness=") {
-      font->underline_thickness = to_float(value);
+      font->underline_thickness = to_float(key, value);
     } else if (key == "underline-position=") {
-      font->underline_position = to_float(value);
+      font->underline_position = to_float(key, value);
     } else if (key == "bbox=") {
       float b[4] = {0, 0, 0, 0};
-      if (std::sscanf(value, "%f %f %f %f", &b[0], &b[1], &b[2], &b[3]) == 4)
+      if (std::sscanf(value, "%f %f %f %f", &b[0], &b[1], &b[2], &b[3]) == 4) {
+        for (float &v : b)
+          if (!std::isfinite(v))
+            v = unusable(key, value);
         std::memcpy(font->bbox, b, sizeof b);
+      }
     } else if (key == "unicode-range=") {
       unsigned lo = 0, hi = 0;
       if (std::sscanf(value, "U+%x-U+%x", &lo, &hi) == 2) {
@@ -65,14 +95,14 @@ void read_font_face(const char *const *attrs, GlimFont *font) {
   if (!(font->units_per_em > 0.0f))
     font->units_per_em = kDefaultUnitsPerEm;
   const float upm = font->units_per_em;
-  font->weight /= upm;
+  font->weight = to_em("font-weight=", font->weight, upm);
   for (float &b : font->bbox)
-    b /= upm;
-  font->ascent /= upm;
-  font->descent /= upm;
-  font->x_height /= upm;
-  font->underline_thickness /= upm;
-  font->underline_position /= upm;
+    b = to_em("bbox=", b, upm);
+  font->ascent = to_em("ascent=", font->ascent, upm);
+  font->descent = to_em("descent=", font->descent, upm);
+  font->x_height = to_em("x-height=", font->x_height, upm);
+  font->underline_thickness = to_em("underline-thickness=", font->underline_thickness, upm);
+  font->underline_position = to_em("underline-position=", font->underline_position, upm);
   font->first_char = 0;
   // Without a range the font may hold any byte code.
   if (!have_range || font->last_char > kMaxFontCode || font->last_char < 0)
@@ -116,7 +146,7 @@ void read_glyph(const char *const *attrs, GlimFont *font) {
   for (const char *const *a = attrs; a && a[0] && a[1]; a += 2) {
     std::string_view key(a[0]);
     if (key == "horiz-adv-x=") {
-      g->advance = to_float(a[1]) / font->units_per_em;
+      g->advance = to_em(key, to_float(key, a[1]), font->units_per_em);
     } else if (key == "orientation=") {
       g->orientation = a[1][0];
     } else if (key == "d=") {

@@ -4,12 +4,14 @@
 #include "subprocess.h"
 #include "x_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <thread>
@@ -112,7 +114,10 @@ TEST(EndToEnd, VanishedGeneratorIsReportedAndTheClientGoesOn) {
 }
 
 TEST(EndToEnd, TerminalSettingsComeBackOnQuitAndOnSignals) {
-  for (int sig : {0, SIGTERM, SIGHUP, SIGINT}) {
+  // SIGQUIT would dump core: not here.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (int sig : {0, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(sig);
     Session s;
     int master = -1, slave = -1;
@@ -291,6 +296,117 @@ TEST(EndToEnd, GeneratorRestartingMidwayEndsTheComputation) {
   const std::string log = c->err();
   EXPECT_EQ(log.find('\x1b'), std::string::npos) << "no raw escape byte reaches the terminal";
   EXPECT_EQ(log.find("discarded due on ongoing computation"), std::string::npos) << log;
+}
+
+// The generator dies without a word in the middle of a range (SIGKILL) and a
+// new one comes up on the same pipes: the client reports both, the lost range
+// is over, and the next range is accepted at once and runs to its end.
+TEST(EndToEnd, GeneratorKilledInARangeAndRestartedIsPickedUpWithoutAKey) {
+  Session s({"--chunk-delay-ms", "20"});
+  auto c = s.client();
+  ASSERT_TRUE(receiving(*c)) << c->err();
+  c->write_stdin("b");
+  ASSERT_TRUE(c->wait_for_err("INFO: Received signal 2 of the range 0--20", 30s)) << c->err();
+  // Chunk 2 of the fourth signal: the generator is in the middle of it.
+  ASSERT_TRUE(c->wait_for_err_count("DEBUG: Received signal data cid: 2 ", 4, 10s)) << c->err();
+  s.kill_and_restart_sim();
+  ASSERT_TRUE(c->wait_for_err("WARN: vorix has closed its end of the pipe, waiting for it\n", 10s))
+      << c->err();
+  ASSERT_TRUE(c->wait_for_err("INFO: vorix restarted - 'vorix-sim'\n", 10s)) << c->err();
+  ASSERT_TRUE(c->wait_for_err("stopped at signal", 5s)) << c->err();
+  EXPECT_NE(c->err().find("vorix restarted\n"), std::string::npos) << c->err();
+  EXPECT_TRUE(c->running());
+
+  c->write_stdin("b");
+  ASSERT_TRUE(c->wait_for_err("INFO: Received signal 20 of the range 0--20", 60s)) << c->err();
+  c->write_stdin("q");
+  EXPECT_EQ(c->wait(10s), 0) << c->err();
+  const std::string log = c->err();
+  EXPECT_EQ(log.find("discarded due on ongoing computation"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR: my_assert"), std::string::npos) << log;
+}
+
+// 100,000 keys while a range runs: every version request among them is sent
+// and answered, nothing deadlocks, and "q" afterwards ends the client.
+TEST(EndToEnd, FloodOfKeysDuringARangeIsHandledToTheLastKey) {
+  Session s;
+  auto c = s.client();
+  ASSERT_TRUE(receiving(*c)) << c->err();
+  c->write_stdin("b");
+  ASSERT_TRUE(c->wait_for_err("DEBUG: Received signal data cid: 0 ", 10s)) << c->err();
+
+  constexpr int kKeys = 100000;
+  std::string flood;
+  flood.reserve(kKeys);
+  for (int i = 0; i < kKeys; ++i) {
+    // Mostly version requests; computations and parameters asked for in
+    // between (refused or taken as the range allows); never "a" or "q".
+    const char *const mix = "grgsgbg2g1";
+    flood += mix[i % 10];
+  }
+  const int versions = static_cast<int>(std::count(flood.begin(), flood.end(), 'g'));
+  // Written from a thread: this one keeps reading both logs, which would
+  // otherwise fill their pipes and stop the client and the generator.
+  std::thread writer([&] { c->write_stdin(flood); });
+  const auto wait_count = [&](const std::string &text, int n, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (count_of(c->err(), text) < n) {
+      if (std::chrono::steady_clock::now() > end) {
+        return false;
+      }
+      s.sim().err();
+      std::this_thread::sleep_for(50ms);
+    }
+    return true;
+  };
+  const bool asked = wait_count("INFO: Get version requested\n", versions, 120s);
+  const bool answered = asked && wait_count("INFO: vorix ver. 1.4-p2\n", versions, 60s);
+  if (!answered) {
+    c->kill_with(SIGKILL); // lets the writer go
+  }
+  writer.join();
+  ASSERT_TRUE(asked) << "version requests handled: "
+                     << count_of(c->err(), "INFO: Get version requested\n") << " of " << versions;
+  ASSERT_TRUE(answered) << "answers: " << count_of(c->err(), "INFO: vorix ver. 1.4-p2\n");
+  c->write_stdin("q");
+  EXPECT_EQ(c->wait(30s), 0);
+  const std::string log = c->err();
+  EXPECT_EQ(log.find("ERROR: send_message()"), std::string::npos);
+  EXPECT_EQ(log.find("ERROR: Event queue full"), std::string::npos);
+  EXPECT_NE(log.find("INFO: Joining the thread Pipe In has been OK\n"), std::string::npos);
+}
+
+// A generator that never reads its pipe: once the pipe is full a request
+// waits a second at most, later ones not at all, each is reported, and the
+// keys behind them (the last is "q") still reach the client.
+TEST(EndToEnd, GeneratorThatDoesNotReadCannotHoldTheClient) {
+  Session s({"--fault-deaf"});
+  auto c = s.client();
+  ASSERT_TRUE(receiving(*c)) << c->err();
+  // 80,000 bytes of requests: more than the pipe holds.
+  const std::string keys = std::string(40000, 'g') + "q";
+  std::thread writer([&] { c->write_stdin(keys); });
+  const int status = c->wait(60s);
+  writer.join();
+  EXPECT_EQ(status, 0) << c->err().substr(0, 2000);
+  const std::string log = c->err();
+  EXPECT_NE(log.find("ERROR: vorix does not read its pipe: message type 4 is not sent\n"),
+            std::string::npos);
+  EXPECT_EQ(count_of(log, "INFO: Get version requested\n"), 40000);
+  EXPECT_NE(log.find("INFO: Joining the thread Pipe In has been OK\n"), std::string::npos);
+}
+
+// Started with standard input closed, the client must not take a pipe or the
+// X connection for its keys: it sees the end of input and ends cleanly.
+TEST(EndToEnd, ClosedStandardInputEndsTheClientCleanly) {
+  Session s;
+  auto c = s.client(Subprocess::kClosedStdin);
+  EXPECT_EQ(c->wait(20s), 0) << c->err();
+  const std::string log = c->err();
+  EXPECT_NE(log.find("INFO: End of keyboard input\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("INFO: Joining the thread Keyboard has been OK\n"), std::string::npos);
+  EXPECT_NE(log.find("INFO: Joining the thread Pipe In has been OK\n"), std::string::npos);
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 }
 
 TEST(EndToEnd, HelpPrintsUsageAndKeys) {

@@ -311,4 +311,20 @@ TEST_F(ClientWindow, ClosingTheWindowEndsTheClientCleanly) {
   EXPECT_NE(log.find("INFO: Joining the thread Pipe In has been OK\n"), std::string::npos);
 }
 
+// The window manager's close request in the middle of a range ends the
+// client as "q" would: both threads joined, status 0, the generator told.
+TEST_F(ClientWindow, ClosingTheWindowDuringARangeEndsTheClientCleanly) {
+  keys("b");
+  ASSERT_TRUE(client_->wait_for_err("INFO: Received signal 1 of the range 0--20", 30s))
+      << client_->err();
+  x_->send_wm_delete(win_);
+  EXPECT_EQ(client_->wait(10s), 0) << client_->err();
+  const std::string log = client_->err();
+  EXPECT_NE(log.find("INFO: Window closed\n"), std::string::npos);
+  EXPECT_NE(log.find("INFO: Joining the thread Keyboard has been OK\n"), std::string::npos);
+  EXPECT_NE(log.find("INFO: Joining the thread Pipe In has been OK\n"), std::string::npos);
+  EXPECT_TRUE(session_->sim().wait_for_err("vorix-sim: exiting (--once)", 10s))
+      << session_->sim().err();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "../../glim/src/glim_internal.h"
 #include "../../glim/src/glyph_path.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -239,6 +240,39 @@ TEST(SvgFontReader, GlyphsArePlacedOrReportedAndSkipped) {
   Glim_Read_SVG_start("font-face", face, &font);
   EXPECT_EQ(font.glyphs[kA], nullptr);
   glim::detail::release_font(&font);
+}
+
+// Numbers that are no finite float, or that overflow once divided by a tiny
+// units per em, would spread through every text measure: they read as 0
+// with a warning, and the font stays usable.
+TEST(SvgFontReader, NumbersThatAreNotFiniteReadAsZeroWithAWarning) {
+  struct Case {
+    std::vector<const char *> attrs;
+    float upm;
+    const char *warning;
+  } cases[] = {
+      {{"units-per-em=", "1e39", "ascent=", "800", nullptr}, 2000, "units-per-em=\"1e39\""},
+      {{"units-per-em=", "inf", nullptr}, 2000, "units-per-em=\"inf\""},
+      {{"units-per-em=", "1000", "ascent=", "nan", nullptr}, 1000, "ascent=\"nan\""},
+      {{"units-per-em=", "1000", "bbox=", "0 -inf 1 1", nullptr}, 1000, "bbox=\"0 -inf 1 1\""},
+      {{"units-per-em=", "1e-40", "ascent=", "1e30", nullptr}, 1e-40f, "ascent=1e+30 is too large"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.warning);
+    GlimFont font{};
+    testing::internal::CaptureStdout();
+    Glim_Read_SVG_start("font-face", c.attrs.data(), &font);
+    const char *glyph[] = {"unicode=", "A", "horiz-adv-x=", "1e38", nullptr};
+    Glim_Read_SVG_start("glyph", glyph, &font);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.warning), std::string::npos) << out;
+    EXPECT_FLOAT_EQ(font.units_per_em, c.upm);
+    for (float m : {font.ascent, font.bbox[0], font.bbox[1], font.bbox[2], font.bbox[3]})
+      EXPECT_TRUE(std::isfinite(m));
+    ASSERT_NE(font.glyphs[int{'A'}], nullptr);
+    EXPECT_TRUE(std::isfinite(font.glyphs[int{'A'}]->advance));
+    glim::detail::release_font(&font);
+  }
 }
 
 TEST(VertexSpool, AppendsThroughManyGrowthStepsWithoutLosingData) {

@@ -139,6 +139,8 @@ TEST(GlyphPath, MalformedInputStopsWithErrorAndKeepsClosedContours) {
       {"M0 0 h1 v1 z 5 5", 13, "number without a command"},
       {"M0 0 h1 v1 z q1 2 z", 18, "'q' is missing arguments"},
       {"M0 0 h1 v1 z l5", 15, "ends inside the arguments of 'l'"},
+      {"M0 0 h1 v1 z l1e200 0", 14, "coordinate out of range"},
+      {"M0 0 h1 v1 z l1e150 0 1e150 0", 22, "coordinate out of range"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);

@@ -1,6 +1,7 @@
 // subprocess.cpp - child processes and scratch directories for tests.
 #include "subprocess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -49,7 +50,11 @@ Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<s
 
   pid_ = fork();
   if (pid_ == 0) {
-    dup2(stdin_fd >= 0 ? stdin_fd : in[0], 0);
+    if (stdin_fd == kClosedStdin) {
+      close(0);
+    } else {
+      dup2(stdin_fd >= 0 ? stdin_fd : in[0], 0);
+    }
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
@@ -62,7 +67,7 @@ Subprocess::Subprocess(const std::vector<std::string> &argv, const std::vector<s
   close(out[1]);
   close(err[1]);
   in_ = in[1];
-  if (stdin_fd >= 0) {
+  if (stdin_fd >= 0 || stdin_fd == kClosedStdin) {
     close(in_);
     in_ = -1;
   }
@@ -192,6 +197,26 @@ bool Subprocess::wait_for_out(const std::string &text, std::chrono::milliseconds
     pump(20);
   }
   return true;
+}
+
+size_t Subprocess::wait_for_err_from(const std::string &text, size_t from,
+                                     std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    const size_t at = err_buf_.find(text, from);
+    if (at != std::string::npos || std::chrono::steady_clock::now() > end) {
+      return at;
+    }
+    // Only the new bytes can complete a match that was not there.
+    from = err_buf_.size() >= text.size() ? std::max(from, err_buf_.size() - text.size()) : from;
+    pump(20);
+  }
+}
+
+void Subprocess::drop_output() {
+  pump(0);
+  out_buf_.clear();
+  err_buf_.clear();
 }
 
 bool Subprocess::wait_for_err_count(const std::string &text, int n,

@@ -12,10 +12,12 @@ namespace testsupport {
 // kills and reaps a child that is still running.
 class Subprocess {
 public:
+  static constexpr int kClosedStdin = -2;
   // env entries "NAME=value" are added to (or replace) the environment;
   // an entry "NAME" alone removes NAME.
   // stdin_fd >= 0: the child reads that descriptor (a terminal, say) instead
-  // of a pipe; write_stdin then does nothing.
+  // of a pipe; kClosedStdin: the child starts with descriptor 0 closed.
+  // write_stdin then does nothing.
   Subprocess(const std::vector<std::string> &argv, const std::vector<std::string> &env = {},
              int stdin_fd = -1);
   ~Subprocess();
@@ -37,6 +39,13 @@ public:
   // Waits until stderr (or stdout) holds the text; false on time-out.
   bool wait_for_err(const std::string &text, std::chrono::milliseconds deadline);
   bool wait_for_out(const std::string &text, std::chrono::milliseconds deadline);
+  // Waits until stderr holds the text at or after offset `from`; returns
+  // its offset, or std::string::npos on time-out. Cheap on a long log.
+  size_t wait_for_err_from(const std::string &text, size_t from,
+                           std::chrono::milliseconds deadline);
+  // Reads and forgets what the child has written so far, so that a chatty
+  // child never blocks on a full pipe while nobody looks at its output.
+  void drop_output();
   // Waits until stderr holds the text at least n times; false on time-out.
   bool wait_for_err_count(const std::string &text, int n, std::chrono::milliseconds deadline);
 

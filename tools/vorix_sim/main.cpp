@@ -22,6 +22,8 @@
 //                              instead of MSG_STARTUP until the client leaves
 //   --fault-vanish[=N]         after chunk 2, close both pipes, wait 300 ms,
 //                              reopen them and send MSG_STARTUP again
+//   --fault-deaf[=N]           on connection N, never read the client's
+//                              requests (its writes find the pipe full)
 //   --fault-startup-text TEXT  MSG_STARTUP carries TEXT (1 to 9 bytes, any
 //                              but NUL; padded with NULs) on every connection
 #include "messages.h"
@@ -76,6 +78,7 @@ void print_usage() {
               "                            instead of MSG_STARTUP, until the client leaves\n"
               "  --fault-vanish[=N]        after that chunk close both pipes, wait a moment,\n"
               "                            reopen them and send MSG_STARTUP again\n"
+              "  --fault-deaf[=N]          on connection N never read the client's requests\n"
               "  --fault-startup-text TEXT greet every client with TEXT (1 to %d bytes, any\n"
               "                            but NUL) instead of \"vorix-sim\"\n"
               "\n"
@@ -118,6 +121,7 @@ constexpr fault_flag FAULT_FLAGS[] = {
     {"--fault-stray-bytes", &fault_plan::stray_bytes},
     {"--fault-flood", &fault_plan::flood},
     {"--fault-vanish", &fault_plan::vanish},
+    {"--fault-deaf", &fault_plan::deaf},
 };
 
 // "V" or "V@N": a float, written as a number, inf, -inf or nan.

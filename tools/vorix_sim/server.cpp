@@ -308,6 +308,9 @@ session_end server::serve() {
   if (opts_.faults.flood == connections_) {
     return flood();
   }
+  if (opts_.faults.deaf == connections_) {
+    log_line("fault: not reading the client's requests on this connection");
+  }
   message startup{};
   startup.type = MSG_STARTUP;
   const std::string &text = opts_.faults.startup_text;
@@ -338,7 +341,9 @@ session_end server::serve() {
     }
     // The output is polled for nothing: poll still reports POLLERR once the
     // client has closed its read end, even while we are idle.
-    pollfd fds[2] = {{in_.get(), POLLIN, 0}, {out_.get(), 0, 0}};
+    // A deaf generator never looks at its input (poll skips a negative fd).
+    const bool deaf = opts_.faults.deaf == connections_;
+    pollfd fds[2] = {{deaf ? -1 : in_.get(), POLLIN, 0}, {out_.get(), 0, 0}};
     if (::poll(fds, 2, timeout) < 0) {
       if (errno == EINTR) {
         continue;

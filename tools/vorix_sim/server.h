@@ -40,6 +40,9 @@ struct fault_plan {
   int flood = 0;
   // Both pipes closed and reopened after chunk FAULT_CHUNK_ID.
   int vanish = 0;
+  // Counts connections: the client's requests are never read (its pipe
+  // fills and its writes find no room).
+  int deaf = 0;
   // The greeting's text instead of STARTUP_TEXT when not empty (at most
   // STARTUP_TEXT_LEN bytes; shorter is padded with NULs).
   std::string startup_text;
