@@ -28,3 +28,6 @@ void xwin_redraw_plot(int n, const float *x, const float *y) {
 void xwin_close() {}
 void xwin_redraw() {}
 void xwin_service() {}
+// No window: nothing to wait on and nothing ever due.
+int xwin_wait_fd() { return -1; }
+int xwin_service_due_ms() { return -1; }
