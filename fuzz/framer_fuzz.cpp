@@ -2,7 +2,8 @@
 // The input is a series of reads: a header byte whose low 7 bits give the
 // length of the read that follows, and whose top bit says that a pause longer
 // than the receiver's time-out comes after it. The framer's frames are
-// checked against a plain model of the rule: the type byte fixes the length,
+// checked against a plain model of the rule (bytes inside a frame handed over
+// in bulk, as the receiver does): the type byte fixes the length,
 // bytes that start no frame are dropped, a pause drops an open frame.
 #include "fuzz_check.h"
 #include "messages.h"
@@ -28,6 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t header = data[at++];
     const size_t n = std::min<size_t>(header & kLengthMask, size - at);
     for (size_t i = 0; i < n; ++i) {
+      // Inside a frame the receiver hands over all it has read at once; the
+      // frame's last byte always goes through feed().
+      if (framer.in_frame()) {
+        const int took = framer.fill(data + at + i, static_cast<int>(n - i));
+        FUZZ_CHECK(took >= 0 && static_cast<size_t>(took) <= n - i);
+        model.insert(model.end(), data + at + i, data + at + i + took);
+        FUZZ_CHECK(static_cast<int>(model.size()) < model_expected);
+        i += static_cast<size_t>(took);
+        if (i == n) {
+          break;
+        }
+      }
       const uint8_t b = data[at + i];
       const rx_framer::status s = framer.feed(b);
       if (model.empty() && !get_message_size(b, &model_expected)) {

@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::vector<unsigned char> bytes(data, data + size);
   glim::detail::NetpbmImage img;
-  const glim::detail::NetpbmStatus status = glim::detail::parse_netpbm(
-      std::span<const unsigned char>(bytes.data(), bytes.size()), img);
+  const glim::detail::NetpbmStatus status =
+      glim::detail::parse_netpbm(std::span<const unsigned char>(bytes.data(), bytes.size()), img);
   if (status == glim::detail::NetpbmStatus::Ok) {
     FUZZ_CHECK(img.width > 0 && img.height > 0);
     FUZZ_CHECK(static_cast<long long>(img.width) * img.height <= glim::detail::kMaxImagePixels);
