@@ -45,6 +45,8 @@ struct Box {
   }
   float cx() const { return l + w * 0.5f; }
   float cy() const { return t + h * 0.5f; }
+  float x(float percent) const { return l + w * percent * 0.01f; }
+  float y(float percent) const { return t + h * percent * 0.01f; }
 };
 
 // The basics page's layout (examples/gallery/gallery.cpp).
@@ -99,6 +101,110 @@ int dark_pixels(const Snapshot &s, const Box &box) {
   return n;
 }
 
+// The widgets page's layout (examples/gallery/widgets_page.cpp).
+namespace widgets {
+const Box kVolume = Box{0, 0, 100, 100}.in(2, 2, 46, 30).in(4, 35, 70, 10);
+const float kKnobWidth = kVolume.w * 0.08f; // a new knob is 8 % of its track
+constexpr float kDrag = 8;                  // how far the session drags it
+const Box kFruits = Box{0, 0, 100, 100}.in(52, 2, 46, 30).in(4, 12, 34, 80);
+constexpr int kRows = 5;
+const Box kTabs = Box{0, 0, 100, 100}.in(2, 36, 46, 40);
+constexpr float kTabHeight = 12;
+const Box kSquare = kTabs.in(0, kTabHeight, 100, 100 - kTabHeight).in(30, 25, 40, 55);
+const Rgb kKnob = rgb(0.6f, 0.6f, 0.6f);
+const Rgb kTrough = rgb(0.3f, 0.3f, 0.3f);
+const Rgb kWhite = rgb(1, 1, 1);
+const Rgb kSelectedRow = rgb(0.6f, 0.75f, 1.0f);
+const Rgb kPageOne = rgb(0.8f, 0.2f, 0.2f);
+const Rgb kPageTwo = rgb(0.2f, 0.7f, 0.2f);
+float row_y(float i) { return kFruits.y((i + 0.5f) * 100.0f / kRows); }
+bool is(const Snapshot &s, float x, float y, const Rgb &want) {
+  return near(s.at_percent(x, y), want, 10);
+}
+} // namespace widgets
+
+// The menus page's layout (examples/gallery/menus_page.cpp): File on the
+// bar; row k of a drop-down lies between these heights.
+namespace menus {
+const Box kFile = Box{0, 0, 100, 5}.in(1, 10, 8, 80);
+float row_top(const Box &menu, int k) { return menu.t + menu.h + 0.8f + menu.h * k; }
+float row_bottom(const Box &menu, int k) { return menu.t + menu.h + 0.5f + menu.h * (k + 1); }
+float row_y(const Box &menu, int k) { return (row_top(menu, k) + row_bottom(menu, k)) / 2; }
+// Recent, File's third row, is the submenu's button; its rows hang below it.
+const Box kRecent = {kFile.l + 0.5f, row_top(kFile, 2), 6,
+                     row_bottom(kFile, 2) - row_top(kFile, 2)};
+constexpr int kOpen = 1, kSave = 3; // File's rows
+constexpr float kBeyondFile = 18;   // right of File's column, inside Recent's
+const Rgb kBackdrop = rgb(0.55f, 0.65f, 0.8f);
+const Rgb kBar = rgb(0.75f, 0.75f, 0.75f);
+} // namespace menus
+
+// The gadgets page's meters (examples/gallery/gadgets_page.cpp).
+namespace gadgets {
+const Box kMeters = Box{0, 0, 100, 100}.in(1, 1, 56, 55);
+const Box kColumn = kMeters.in(45, 3, 8, 75);  // LED meter, 10 lamps, lamp k at 5 + 9k
+const Box kBars = kMeters.in(56, 18, 10, 60);  // vertical bar meter
+const Box kLamps = kMeters.in(69, 34, 29, 20); // three lights at x 18, 50, 82
+const Box kHbar = kMeters.in(69, 18, 29, 12);  // horizontal bar meter
+const Box kLess = kMeters.in(69, 60, 14, 12);
+const Box kMore = kMeters.in(84, 60, 14, 12);
+const Rgb kLampLit = rgb(0.2f, 1.0f, 0.2f);
+const Rgb kHbarBrown = rgb(0.6f, 0.3f, 0.1f);
+const Rgb kBarBlue = rgb(0.2f, 0.4f, 1.0f);
+const Rgb kLightOff = rgb(0.25f, 0.25f, 0.25f);
+const Rgb kLightOn[3] = {kLampLit, rgb(1, 0.75f, 0), rgb(1, 0, 0)};
+// Lamp k of the column, counted from the top.
+bool lamp_lit(const Snapshot &s, int k) {
+  return near(s.at_percent(kColumn.x(49), kColumn.y(5.0f + 9.0f * static_cast<float>(k) + 3.0f)),
+              kLampLit, 8);
+}
+// Light i, right of its centre where the shading leaves its own colour.
+Rgb light(const Snapshot &s, int i) {
+  return s.at_percent(kLamps.x(18.0f + 32.0f * static_cast<float>(i) + 0.4f * 12.0f),
+                      kLamps.y(50.0f + 0.4f * 12.0f * 0.15f));
+}
+// The meters at a level: the column's lamps from the bottom, the one light
+// of the level's band, and both bar meters.
+bool shows_level(const Snapshot &s, int level) {
+  for (int k = 0; k < 10; ++k) {
+    if (lamp_lit(s, k) != (k >= 10 - level / 10)) {
+      return false;
+    }
+  }
+  const int band = level < 50 ? 0 : level < 80 ? 1 : 2;
+  for (int i = 0; i < 3; ++i) {
+    if (!near(light(s, i), i == band ? kLightOn[i] : kLightOff, 8)) {
+      return false;
+    }
+  }
+  // The vertical bar meter's newest bar, the blue one, is the one a level
+  // moves; the page then sets it to reach half the level.
+  const float v = static_cast<float>(level);
+  const float blue_top = 94.5f - 0.9f * v / 2; // percent of the meter
+  // The horizontal one's bar ends 0.9 v + 0.5 right of its start at 5.4.
+  const float bar_end = 5.4f + 0.9f * v + 0.5f;
+  return near(s.at_percent(kBars.cx(), kBars.y((blue_top + 94.5f) / 2)), kBarBlue, 8) &&
+         !near(s.at_percent(kBars.cx(), kBars.y(blue_top - 8)), kBarBlue, 8) &&
+         near(s.at_percent(kHbar.x(bar_end - 6), kHbar.cy()), kHbarBrown, 8) &&
+         !near(s.at_percent(kHbar.x(bar_end + 6), kHbar.cy()), kHbarBrown, 8);
+}
+} // namespace gadgets
+
+// The page is up (and its first frame drawn) before a session is recorded.
+bool drawn(const std::string &page, const Snapshot &s) {
+  if (page == "widgets") {
+    return widgets::is(s, widgets::kVolume.cx(), widgets::kVolume.cy(), widgets::kKnob) &&
+           widgets::is(s, widgets::kSquare.cx(), widgets::kSquare.cy(), widgets::kPageOne);
+  }
+  if (page == "menus") {
+    return near(s.at_percent(50, 30), menus::kBackdrop, 8);
+  }
+  if (page == "gadgets") {
+    return gadgets::shows_level(s, 40);
+  }
+  return raised(s, kApply);
+}
+
 // The person's side while a session is recorded.
 struct Hands {
   testsupport::XInput &in;
@@ -123,6 +229,8 @@ struct Session {
   bool pauses;
   std::function<bool(const Snapshot &)> look; // the look it leaves
   const char *look_what;
+  const char *page = "basics";         // the gallery page it runs on (-page)
+  std::vector<std::string> never = {}; // lines that must not appear at all
 };
 
 const Session kSessionTable[] = {
@@ -213,6 +321,78 @@ const Session kSessionTable[] = {
      },
      "the pause window gone; the edit box holds more text than at the start (about 250 dark "
      "pixels then, about 350 with the five characters)"},
+    {"widgets",
+     [](Hands &h) {
+       using namespace widgets;
+       // The Volume knob dragged right in four steps, the second tab, then
+       // Cherry chosen in the fruit list.
+       h.in.move_to_percent(kVolume.cx(), kVolume.cy());
+       h.in.press(1);
+       for (int i = 1; i <= 4; ++i) {
+         h.in.move_to_percent(kVolume.cx() + kDrag * i / 4, kVolume.cy());
+       }
+       h.in.release(1);
+       h.click_at(kTabs.x(50), kTabs.y(kTabHeight / 2));
+       h.click_at(kFruits.x(50), row_y(2));
+       h.wait_line("list Cherry");
+     },
+     {"slider Volume 0.770", "tab Two", "list Cherry"},
+     false,
+     [](const Snapshot &s) {
+       using namespace widgets;
+       const float knob = kVolume.cx() + kDrag, y = kVolume.cy();
+       return is(s, knob - kKnobWidth * 0.3f, y, kKnob) &&
+              is(s, knob + kKnobWidth * 0.3f, y, kKnob) &&
+              is(s, knob - kKnobWidth * 0.8f, y, kTrough) &&
+              is(s, knob + kKnobWidth * 0.8f, y, kTrough) && is(s, kVolume.cx(), y, kTrough) &&
+              is(s, kFruits.x(90), row_y(2), kSelectedRow) &&
+              is(s, kFruits.x(90), row_y(1), kWhite) && is(s, kFruits.x(90), row_y(3), kWhite) &&
+              is(s, kSquare.cx(), kSquare.cy(), kPageTwo);
+     },
+     "the Volume knob where it was dragged (the trough either side and at its old place), "
+     "the second tab's green square, Cherry's row alone tinted",
+     "widgets"},
+    {"menus",
+     [](Hands &h) {
+       using namespace menus;
+       // File, its Recent submenu, the leaf notes.txt; then File again and
+       // its grey Save, which leaves the menu open: Open is still there.
+       h.click_at(kFile.l + 2, kFile.cy());
+       h.click_at(kFile.l + 2, kRecent.cy());
+       h.click_at(kFile.l + 3, row_y(kRecent, 0));
+       h.wait_line("menu notes.txt");
+       h.click_at(kFile.l + 2, kFile.cy());
+       h.click_at(kFile.l + 2, row_y(kFile, kSave));
+       h.click_at(kFile.l + 2, row_y(kFile, kOpen));
+       h.wait_line("menu Open");
+     },
+     {"menu notes.txt", "menu Open"},
+     false,
+     [](const Snapshot &s) {
+       using namespace menus;
+       return near(s.at_percent(kFile.l + 2, row_y(kFile, kSave)), kBackdrop, 8) &&
+              near(s.at_percent(kFile.l + 2, kRecent.cy()), kBackdrop, 8) &&
+              near(s.at_percent(kBeyondFile, row_y(kRecent, 0)), kBackdrop, 8) &&
+              near(s.at_percent(50, 2.5f), kBar, 8);
+     },
+     "both drop-downs closed, the bar still there",
+     "menus",
+     {"menu Save", "menu plan.txt", "menu New"}},
+    {"gadgets",
+     [](Hands &h) {
+       using namespace gadgets;
+       h.click(kLess);
+       h.click(kMore);
+       h.click(kMore);
+       h.click(kMore);
+       h.wait_line("level 80");
+     },
+     {"level 20", "level 40", "level 60", "level 80"},
+     false,
+     [](const Snapshot &s) { return gadgets::shows_level(s, 80); },
+     "the meters at 80: eight lamps of the column lit, only the red light on, the vertical bar's "
+     "blue to 40 and the horizontal bar to 80",
+     "gadgets"},
 };
 
 // Test names and failure messages show a session by its name.
@@ -227,9 +407,10 @@ protected:
   }
 
   // The gallery in the scratch directory, where the capture file lies.
-  void start(const std::string &option) {
-    gallery_ = std::make_unique<Subprocess>(std::vector<std::string>{
-        "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir_.path(), GALLERY_BIN, option});
+  void start(const std::string &option, const std::string &page) {
+    gallery_ = std::make_unique<Subprocess>(
+        std::vector<std::string>{"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir_.path(),
+                                 GALLERY_BIN, "-page", page, option});
     ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
     const std::string out = gallery_->out();
     window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
@@ -271,11 +452,14 @@ protected:
           << l << " in:\n"
           << out;
     }
+    for (const std::string &l : s.never) {
+      EXPECT_EQ(out.find(l + "\n"), std::string::npos) << "'" << l << "' in:\n" << out;
+    }
   }
 
   void record(const Session &s) {
-    start("-glim_test_capture");
-    ASSERT_TRUE(wait_for([](const Snapshot &snap) { return raised(snap, kApply); }))
+    start("-glim_test_capture", s.page);
+    ASSERT_TRUE(wait_for([&](const Snapshot &snap) { return drawn(s.page, snap); }))
         << "the gallery never drew";
     input_->focus();
     Hands hands{*input_, [this](const std::string &l) { return line(l); }};
@@ -295,7 +479,7 @@ protected:
 
   void replay(const Session &s) {
     std::filesystem::copy_file(kSessions + s.name + ".xml", dir_.file("glim_test_capture.xml"));
-    start("-glim_test_play");
+    start("-glim_test_play", s.page);
     ASSERT_TRUE(line("Applying automatic GLIM test stimulus from file 'glim_test_capture.xml'."))
         << gallery_->out();
     if (s.pauses) {
@@ -341,7 +525,7 @@ TEST_P(GallerySession, ReplaysToTheOutcomeItWasRecordedWith) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Basics, GallerySession, ::testing::ValuesIn(kSessionTable),
+INSTANTIATE_TEST_SUITE_P(Pages, GallerySession, ::testing::ValuesIn(kSessionTable),
                          [](const ::testing::TestParamInfo<Session> &param) {
                            return std::string(param.param.name);
                          });
