@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +151,10 @@ LazyLists &lazy_lists(const GlimFont *font) {
   return lazy;
 }
 
+// Glyphs drawn inline while another list was compiled, to be compiled once
+// that list is done.
+std::vector<std::pair<GlimFont *, int>> g_pending;
+
 void build_glyph_list(GlimFont *font, LazyLists &lazy, int c) {
   const auto i = static_cast<size_t>(c - font->first_char);
   if (lazy.built[i])
@@ -238,12 +243,21 @@ bool prepare_sans_glyphs(GlimFont *font, const char *chars, int count) {
       compiling = index != 0;
       asked = true;
     }
-    if (compiling)
+    if (compiling) {
       ready = false;
-    else
+      g_pending.emplace_back(font, c);
+    } else
       build_glyph_list(font, lazy, c);
   }
   return ready;
+}
+
+void build_pending_glyphs() {
+  for (const auto &[font, code] : g_pending) {
+    if (font->list_base != 0)
+      build_glyph_list(font, lazy_lists(font), code);
+  }
+  g_pending.clear();
 }
 
 void draw_sans_glyph(GlimFont *font, int code) {

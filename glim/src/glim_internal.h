@@ -536,6 +536,9 @@ void ensure_font_names(GlimFont *font); // font_stroke.cpp
 bool reserve_sans_lists(GlimFont *font);
 bool prepare_sans_glyphs(GlimFont *font, const char *chars, int count);
 void draw_sans_glyph(GlimFont *font, int code);
+// Compiles the glyphs that were drawn inline during the last compilation,
+// so that the next one calls their lists.
+void build_pending_glyphs();
 // Font record of the built-in outline font without display lists.
 GlimFont *make_sans_font_record(int flag);
 // The font a text object draws with: its own (aux) or the default font.

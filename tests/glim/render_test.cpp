@@ -480,9 +480,9 @@ int differing_pixels(const testsupport::Snapshot &a, const testsupport::Snapshot
 } // namespace
 
 // A font whose glyphs are compiled when a string first needs them draws what
-// a font compiled whole draws: first met inside the antialiasing passes'
-// compiled scene (drawn inline there), then on a plain frame (compiled
-// then), then from its lists inside the compiled scene again.
+// a font compiled whole draws: glyphs first met inside the antialiasing
+// passes' compiled scene (drawn inline there, compiled after it), then called
+// from their lists there; and glyphs first met on a plain frame.
 TEST_F(Scene, GlyphsCompiledOnFirstUseDrawWhatTheWholeFontDraws) {
   struct FontDeleter {
     void operator()(GlimFont *font) const {
@@ -490,8 +490,10 @@ TEST_F(Scene, GlyphsCompiledOnFirstUseDrawWhatTheWholeFontDraws) {
       std::free(font);
     }
   };
-  std::unique_ptr<GlimFont, FontDeleter> lazy(glim::detail::make_sans_font_record(0));
-  std::unique_ptr<GlimFont, FontDeleter> whole(glim::detail::make_sans_font_record(0));
+  using OwnedFont = std::unique_ptr<GlimFont, FontDeleter>;
+  OwnedFont lazy_accum(glim::detail::make_sans_font_record(0));
+  OwnedFont lazy_plain_font(glim::detail::make_sans_font_record(0));
+  OwnedFont whole(glim::detail::make_sans_font_record(0));
   glim::detail::compile_sans_lists(whole.get());
   ASSERT_NE(whole->list_base, 0u);
 
@@ -515,13 +517,14 @@ TEST_F(Scene, GlyphsCompiledOnFirstUseDrawWhatTheWholeFontDraws) {
   glim_suspend_quality_adjustments = 1;
   const bool accum = glim_got_accumbuf != 0;
 
-  use(lazy.get());
   testsupport::Snapshot lazy_inline, lazy_listed;
-  if (accum)
+  if (accum) {
+    use(lazy_accum.get());
     lazy_inline = frame(2);
-  const auto lazy_plain = frame(0);
-  if (accum)
     lazy_listed = frame(2);
+  }
+  use(lazy_plain_font.get());
+  const auto lazy_plain = frame(0);
   use(whole.get());
   const auto whole_plain = frame(0);
   EXPECT_EQ(differing_pixels(lazy_plain, whole_plain), 0);
