@@ -683,7 +683,10 @@ typedef struct GlimFont {
 /** The shared fonts: the stroke font of form boxes, edit boxes and lists, and
    the outline font of every other text. Both are built on first need. */
 extern GlimFont *Glim_Vect_Font;
-/** The outline font of labels and titles. */
+/** The outline font of labels and titles. Its display lists are reserved
+   when text is first drawn, and each glyph's list is compiled the first time
+   a string drawn by the toolkit uses it; fonts made by
+   Glim_Build_Internal_Font or Glim_CreateSansFont have every list compiled. */
 extern GlimFont *Glim_Default_Font;
 
 /** Stroke drawing state, set by Glim_Letter2Draw_Vector and read by

@@ -1,5 +1,6 @@
 // font_outline.cpp - the outline font: builds the "VirIruzi" font record and
-// its 256 display lists from the generated glyph tables, and emits a glyph
+// its 256 display lists (each compiled when first needed) from the generated
+// glyph tables, and emits a glyph
 // path as GL outline strips plus GLU-tessellated triangles. Parsing the path
 // is glyph_path.cpp's; reading SVG font elements is svg_font.cpp's.
 #include "glim_internal.h"
@@ -8,12 +9,16 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +101,71 @@ void draw_empty_box() {
   glEnd();
 }
 
+// The glyph of a code as GL commands: the pen gap, the outline (a missing
+// lowercase letter draws its capital smaller, anything else missing the
+// empty box), and the pen moved on past it.
+void emit_glyph(GlimFont *font, int c) {
+  glTranslatef(kPenGap, -kTextLineDrop, 0.0f);
+  const GlimGlyph *g = glyph_at(font, c);
+  const GlimGlyph *upper = nullptr;
+  if (g == nullptr && c >= 0 && c <= 255 && std::islower(c))
+    upper = glyph_at(font, std::toupper(c));
+  if (g != nullptr) {
+    if (g->path != nullptr)
+      Glim_gl_from_SVG_path(font, g->path);
+    glTranslatef(drawn_advance(g, c), kTextLineDrop, 0.0f);
+  } else if (upper != nullptr) {
+    float saved = font->units_per_em;
+    font->units_per_em = saved / kSmallCapSize;
+    if (upper->path != nullptr)
+      Glim_gl_from_SVG_path(font, upper->path);
+    font->units_per_em = saved;
+    glTranslatef(kSmallCapSize * drawn_advance(upper, std::toupper(c)), kTextLineDrop, 0.0f);
+  } else {
+    draw_empty_box();
+    glTranslatef(kBoxAdvance, kTextLineDrop, 0.0f);
+  }
+}
+
+// Which of an outline font's display lists hold their glyph. The names of
+// all of them are reserved together; a glyph is tessellated and compiled
+// the first time a string needs it (or all at once for a font built through
+// the public makers, whose lists a caller may call directly).
+struct LazyLists {
+  GLuint base = 0;
+  std::vector<bool> built;
+  int missing = 0;
+};
+
+// Fonts live until the process ends; a record whose lists were made again
+// (another base) starts over.
+LazyLists &lazy_lists(const GlimFont *font) {
+  static std::unordered_map<const GlimFont *, LazyLists> table;
+  LazyLists &lazy = table[font];
+  if (lazy.base != font->list_base) {
+    lazy.base = font->list_base;
+    const int count = std::max(0, font->last_char - font->first_char + 1);
+    lazy.built.assign(static_cast<size_t>(count), false);
+    lazy.missing = count;
+  }
+  return lazy;
+}
+
+// Glyphs drawn inline while another list was compiled, to be compiled once
+// that list is done.
+std::vector<std::pair<GlimFont *, int>> g_pending;
+
+void build_glyph_list(GlimFont *font, LazyLists &lazy, int c) {
+  const auto i = static_cast<size_t>(c - font->first_char);
+  if (lazy.built[i])
+    return;
+  glNewList(font->list_base + static_cast<GLuint>(i), GL_COMPILE);
+  emit_glyph(font, c);
+  glEndList();
+  lazy.built[i] = true;
+  --lazy.missing;
+}
+
 } // namespace
 
 namespace glim::detail {
@@ -127,41 +197,76 @@ GlimFont *make_sans_font_record(int flag) {
 }
 
 void compile_sans_lists(GlimFont *font) {
+  if (!reserve_sans_lists(font))
+    return;
+  LazyLists &lazy = lazy_lists(font);
+  for (int c = font->first_char; c <= font->last_char; ++c)
+    build_glyph_list(font, lazy, c);
+}
+
+bool reserve_sans_lists(GlimFont *font) {
+  if (font->list_base != 0)
+    return true;
   int count = font->last_char - font->first_char + 1;
   if (count <= 0)
-    return;
+    return false;
   GLuint base = glGenLists(count);
   if (base == 0) {
     std::printf("Glim Error: no display lists for font %s.\n",
                 font->family ? font->family : "(unnamed)");
-    return;
-  }
-  for (int i = 0; i < count; ++i) {
-    int c = font->first_char + i;
-    glNewList(base + static_cast<GLuint>(i), GL_COMPILE);
-    glTranslatef(kPenGap, -kTextLineDrop, 0.0f);
-    const GlimGlyph *g = glyph_at(font, c);
-    const GlimGlyph *upper = nullptr;
-    if (g == nullptr && c >= 0 && c <= 255 && std::islower(c))
-      upper = glyph_at(font, std::toupper(c));
-    if (g != nullptr) {
-      if (g->path != nullptr)
-        Glim_gl_from_SVG_path(font, g->path);
-      glTranslatef(drawn_advance(g, c), kTextLineDrop, 0.0f);
-    } else if (upper != nullptr) {
-      float saved = font->units_per_em;
-      font->units_per_em = saved / kSmallCapSize;
-      if (upper->path != nullptr)
-        Glim_gl_from_SVG_path(font, upper->path);
-      font->units_per_em = saved;
-      glTranslatef(kSmallCapSize * drawn_advance(upper, std::toupper(c)), kTextLineDrop, 0.0f);
-    } else {
-      draw_empty_box();
-      glTranslatef(kBoxAdvance, kTextLineDrop, 0.0f);
-    }
-    glEndList();
+    return false;
   }
   font->list_base = base;
+  lazy_lists(font);
+  return true;
+}
+
+bool prepare_sans_glyphs(GlimFont *font, const char *chars, int count) {
+  if (font->list_base == 0)
+    return false;
+  LazyLists &lazy = lazy_lists(font);
+  if (lazy.missing == 0)
+    return true;
+  bool compiling = false;
+  bool asked = false;
+  bool ready = true;
+  for (int i = 0; i < count; ++i) {
+    const int c = static_cast<unsigned char>(chars[i]);
+    if (c < font->first_char || c > font->last_char ||
+        lazy.built[static_cast<size_t>(c - font->first_char)])
+      continue;
+    if (!asked) {
+      // A list cannot be compiled while another one is (the accumulation
+      // passes compile the whole scene); the caller then draws inline.
+      GLint index = 0;
+      glGetIntegerv(GL_LIST_INDEX, &index);
+      compiling = index != 0;
+      asked = true;
+    }
+    if (compiling) {
+      ready = false;
+      g_pending.emplace_back(font, c);
+    } else
+      build_glyph_list(font, lazy, c);
+  }
+  return ready;
+}
+
+void build_pending_glyphs() {
+  for (const auto &[font, code] : g_pending) {
+    if (font->list_base != 0)
+      build_glyph_list(font, lazy_lists(font), code);
+  }
+  g_pending.clear();
+}
+
+void draw_sans_glyph(GlimFont *font, int code) {
+  LazyLists &lazy = lazy_lists(font);
+  if (code >= font->first_char && code <= font->last_char &&
+      !lazy.built[static_cast<size_t>(code - font->first_char)])
+    emit_glyph(font, code);
+  else
+    glCallList(font->list_base - static_cast<GLuint>(font->first_char) + static_cast<GLuint>(code));
 }
 
 GlimFont *default_font() {

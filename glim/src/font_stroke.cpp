@@ -247,6 +247,15 @@ void ensure_font_lists(GlimFont *font) {
     compile_sans_lists(font);
 }
 
+void ensure_font_names(GlimFont *font) {
+  if (font == nullptr || font->list_base != 0)
+    return;
+  if (font->glyphs == nullptr)
+    compile_stroke_lists(font);
+  else
+    reserve_sans_lists(font);
+}
+
 } // namespace glim::detail
 
 void Glim_Draw_Vector(float row1, float col1, float row2, float col2) {

@@ -525,6 +525,20 @@ GlimFont *default_font(); // Glim_Default_Font, font_outline.cpp
 void ensure_font_lists(GlimFont *font);
 void compile_stroke_lists(GlimFont *font); // font_stroke.cpp
 void compile_sans_lists(GlimFont *font);   // font_outline.cpp
+// What drawing a string needs: the stroke font's lists, or the outline
+// font's reserved list names with only the glyphs a string uses compiled
+// (prepare_font_glyphs). ensure_font_lists above compiles every glyph.
+void ensure_font_names(GlimFont *font); // font_stroke.cpp
+// Outline fonts (font_outline.cpp): reserves the names of all the font's
+// lists once; compiles the lists of the given characters that are not yet,
+// and says whether all of them are (not while GL compiles another list: the
+// caller then draws each missing glyph with draw_sans_glyph, inline).
+bool reserve_sans_lists(GlimFont *font);
+bool prepare_sans_glyphs(GlimFont *font, const char *chars, int count);
+void draw_sans_glyph(GlimFont *font, int code);
+// Compiles the glyphs that were drawn inline during the last compilation,
+// so that the next one calls their lists.
+void build_pending_glyphs();
 // Font record of the built-in outline font without display lists.
 GlimFont *make_sans_font_record(int flag);
 // The font a text object draws with: its own (aux) or the default font.

@@ -75,6 +75,7 @@ void draw_accumulated(int level) {
       glNewList(glim_render_calllist, GL_COMPILE);
       glim::detail::draw_scene(false, true, outer_cleared);
       glEndList();
+      glim::detail::build_pending_glyphs();
     }
     glCallList(glim_render_calllist);
     glPopMatrix();

@@ -488,7 +488,7 @@ void Glim_Draw_String(GlimObject *obj) {
   if (obj == nullptr || obj->text == nullptr || obj->text[0] == '\0')
     return;
   GlimFont *font = glim::detail::text_font(obj);
-  glim::detail::ensure_font_lists(font);
+  glim::detail::ensure_font_names(font);
   if (font->list_base == 0)
     return;
   const float w_unit = char_unit(obj);
@@ -531,7 +531,14 @@ void Glim_Draw_String(GlimObject *obj) {
     glPushMatrix();
     glTranslatef(0.0f, -line_step * static_cast<float>(run.line), 0.0f);
     glPolygonOffset(0.0f, static_cast<float>(run.line));
-    glCallLists(run.count, GL_UNSIGNED_BYTE, obj->text + run.start);
+    const char *chars = obj->text + run.start;
+    if (font->glyphs == nullptr || glim::detail::prepare_sans_glyphs(font, chars, run.count)) {
+      glCallLists(run.count, GL_UNSIGNED_BYTE, chars);
+    } else {
+      // Inside another list's compilation: the same commands, glyph by glyph.
+      for (int i = 0; i < run.count; ++i)
+        glim::detail::draw_sans_glyph(font, static_cast<unsigned char>(chars[i]));
+    }
     glPopMatrix();
   }
   Glim_letter_orientation = 0;

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -457,6 +458,94 @@ TEST_F(Scene, BatchedLinesAndTheClearedOuterWindowDrawTheSamePixels) {
       save(batched, "batching-batched");
     }
   }
+  glim_render_qual_level = 0;
+  glim_suspend_quality_adjustments = 0;
+}
+
+// ---- outline glyphs compiled when first drawn ----
+
+namespace {
+
+int differing_pixels(const testsupport::Snapshot &a, const testsupport::Snapshot &b) {
+  if (a.pixels.size() != b.pixels.size())
+    return -1;
+  int differ = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    differ += a.pixels[i].r != b.pixels[i].r || a.pixels[i].g != b.pixels[i].g ||
+              a.pixels[i].b != b.pixels[i].b;
+  }
+  return differ;
+}
+
+} // namespace
+
+// A font whose glyphs are compiled when a string first needs them draws what
+// a font compiled whole draws: glyphs first met inside the antialiasing
+// passes' compiled scene (drawn inline there, compiled after it), then called
+// from their lists there; and glyphs first met on a plain frame.
+TEST_F(Scene, GlyphsCompiledOnFirstUseDrawWhatTheWholeFontDraws) {
+  struct FontDeleter {
+    void operator()(GlimFont *font) const {
+      glim::detail::release_font(font);
+      std::free(font);
+    }
+  };
+  using OwnedFont = std::unique_ptr<GlimFont, FontDeleter>;
+  OwnedFont lazy_accum(glim::detail::make_sans_font_record(0));
+  OwnedFont lazy_plain_font(glim::detail::make_sans_font_record(0));
+  OwnedFont whole(glim::detail::make_sans_font_record(0));
+  glim::detail::compile_sans_lists(whole.get());
+  ASSERT_NE(whole->list_base, 0u);
+
+  build_batching_scene();
+  const GlimColor ink = GlimSetColor(0, 0, 0.6f);
+  std::vector<GlimObject *> labels = {
+      GlimMakeTextLabel(GlimOuterWindow, "Quick brown fox 0123", ink, 1.5f, 1, 5, 2),
+      GlimMakeTextLabel(GlimOuterWindow, "jumps\nover {lazy} dogs", ink, 1.2f, 2, 30, 94),
+      GlimMakeTextLabel(GlimOuterWindow, "\xe9t\xe9 ~#@!", ink, 2.0f, 1, 70, 90),
+  };
+  Glim_Modify_Text_Slant(labels[1], 0.3f);
+  auto use = [&](GlimFont *font) {
+    for (GlimObject *t : labels)
+      t->aux = font;
+  };
+  auto frame = [&](int level) {
+    glim_render_qual_level = level;
+    GlimDrawAll(1);
+    return grab();
+  };
+  glim_suspend_quality_adjustments = 1;
+  const bool accum = glim_got_accumbuf != 0;
+
+  testsupport::Snapshot lazy_inline, lazy_listed;
+  if (accum) {
+    use(lazy_accum.get());
+    lazy_inline = frame(2);
+    lazy_listed = frame(2);
+  }
+  use(lazy_plain_font.get());
+  const auto lazy_plain = frame(0);
+  use(whole.get());
+  const auto whole_plain = frame(0);
+  EXPECT_EQ(differing_pixels(lazy_plain, whole_plain), 0);
+  int text = 0;
+  for (const Rgb &p : whole_plain.pixels)
+    text += p.r < 40 && p.g < 40 && p.b > 110 && p.b < 190;
+  EXPECT_GT(text, 400) << "the labels are not on the frame";
+  if (accum) {
+    const auto whole_accum = frame(2);
+    EXPECT_EQ(differing_pixels(lazy_inline, whole_accum), 0);
+    EXPECT_EQ(differing_pixels(lazy_listed, whole_accum), 0);
+    if (differing_pixels(lazy_inline, whole_accum) != 0) {
+      save(lazy_inline, "glyphs-inline");
+      save(whole_accum, "glyphs-whole");
+    }
+  }
+  if (differing_pixels(lazy_plain, whole_plain) != 0) {
+    save(lazy_plain, "glyphs-lazy");
+    save(whole_plain, "glyphs-whole-plain");
+  }
+  use(nullptr);
   glim_render_qual_level = 0;
   glim_suspend_quality_adjustments = 0;
 }
