@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }();
   (void)env_set;
   // The text up to its first NUL, cut to fit the buffer.
-  std::string text(reinterpret_cast<const char *>(data),
-                   strnlen(reinterpret_cast<const char *>(data), size));
+  std::string text(reinterpret_cast<const char *>(data), size);
+  text.resize(std::strlen(text.c_str()));
   text.resize(std::min<size_t>(text.size(), 2047));
 
   char buf[2048];
