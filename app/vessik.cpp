@@ -173,11 +173,15 @@ void join_thread(pthread_t tid, const char *name, bool started) {
 
 void print_usage(const char *prog) {
   std::printf("Usage: %s [read-pipe [write-pipe]]\n"
+              "       %s --help | --version\n"
               "\n"
               "Client of the vorix signal generator. Reads vorix's messages from read-pipe\n"
               "(default \"%s\") and writes requests to write-pipe (default \"%s\");\n"
               "both named pipes must exist and vorix must have write-pipe open for reading.\n"
-              "Every finished signal is plotted in a window; every event is logged on stderr.\n"
+              "Every finished signal is plotted in a window.\n"
+              "\n"
+              "Log: one line per event on standard error (keep it with 2>vessik.log).\n"
+              "Quit: press q on the terminal, close the window, or end the input.\n"
               "\n"
               "Keys (single key presses on the terminal):\n"
               "  1 / 2   heart_rate_mean - / + 5      (10 .. 200)\n"
@@ -194,7 +198,7 @@ void print_usage(const char *prog) {
               "\n"
               "Exit status: 0 normal end, 1 the window cannot be opened, 100 a pipe cannot be\n"
               "opened or is not a named pipe, 255 internal error.\n",
-              prog, DEFAULT_PIPE_IN, DEFAULT_PIPE_OUT);
+              prog, prog, DEFAULT_PIPE_IN, DEFAULT_PIPE_OUT);
 }
 
 } // namespace
@@ -370,6 +374,10 @@ int vessik_main(int argc, char **argv) {
   }
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     print_usage(argv[0]);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vessik %s\n", VESSIK_VERSION);
     return 0;
   }
   shared_data sd;

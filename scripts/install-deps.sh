@@ -10,7 +10,9 @@ packages=(
   libxtst-dev # tests: real input events through the XTest extension
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
-  xvfb xauth x11-apps netpbm
+  xvfb xauth x11-apps
+  netpbm file # images: the Netpbm converters; anytopnm asks file(1) what a file is
+  doxygen # the API reference (scripts/docs.sh)
 )
 
 missing=()

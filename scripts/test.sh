@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, on a fresh machine too: installs what
-# is missing, checks the formatting, builds with warnings as errors and runs
-# CTest under a private Xvfb (Mesa's software GL) so the drawing tests have a
-# display. Then every test program runs again under AddressSanitizer with
+# is missing, checks the formatting and the API reference, builds with
+# warnings as errors and runs CTest under a private Xvfb (Mesa's software GL)
+# so the drawing tests have a display. Then every test program runs again under AddressSanitizer with
 # UndefinedBehaviorSanitizer and leak checking, and under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +10,9 @@ root=$PWD
 
 scripts/install-deps.sh
 scripts/check-format.sh
+# The API reference builds without a warning: every public declaration of
+# glim.h is documented.
+scripts/docs.sh
 
 # -noreset: the server must not reset (and refuse connections for a moment)
 # each time its last client leaves.

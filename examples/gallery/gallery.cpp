@@ -241,6 +241,9 @@ struct Page {
 
 const Page kPages[] = {
     {"basics", gallery::add_basics_page},
+    {"widgets", gallery::add_widgets_page},
+    {"menus", gallery::add_menus_page},
+    {"gadgets", gallery::add_gadgets_page},
 };
 
 // Takes "-page NAME" out of the arguments (the rest are the toolkit's) and

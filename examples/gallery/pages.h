@@ -16,5 +16,10 @@ inline void *name(const char *s) { return const_cast<char *>(s); }
 inline const char *name_of(void *param) { return static_cast<const char *>(param); }
 
 void add_basics_page(GlimObject *outer);
+// Sliders, selection lists, a tabbed panel, a text scrollbar.
+void add_widgets_page(GlimObject *outer);
+// Menus with a submenu and a disabled item, buttons with hover boxes.
+void add_menus_page(GlimObject *outer);
+void add_gadgets_page(GlimObject *outer);
 
 } // namespace gallery

@@ -29,11 +29,15 @@ Caret place_caret(const CaretRequest &req) {
     // Scroll the box one row at a time until the caret's row shows.
     const float u = (box->ybottom - box->ytop) / (static_cast<float>(f->rows) + 0.5f);
     const int k = req.row;
+    const int first = f->first_row;
     while (k - f->first_row < 0) {
       --f->first_row;
     }
     while (k - f->first_row >= f->rows) {
       ++f->first_row;
+    }
+    if (f->first_row != first) {
+      follow_text_scroll(f); // the text scrollbar's knob goes along
     }
     const float shown = static_cast<float>(k - f->first_row);
     c.top = (0.05f - shown) * u - f->ytop;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,7 +58,8 @@ template <class Enter, class Leave> void walk_subtree(GlimObject *root, Enter en
 // memory writes `void <area>_release(GlimObject *)` in its own file, declares
 // it in this header and adds one line {kind, function} to that table. The
 // function is called for every object of the kind that is freed (parts that
-// merely carry the kind too), before the record and its text are freed.
+// merely carry the kind too), before the record and its text are freed, with
+// the object's parent link still naming where it stood.
 using ReleaseFn = void (*)(GlimObject *obj);
 ReleaseFn release_for_kind(int kind);
 // Runs the release of obj's kind, if it has one.
@@ -270,6 +272,10 @@ int style_for_state(int kind, int state, int style);
 inline constexpr float kHighlightPanelColor[4] = {0.3f, 0.4f, 0.65f, 1.0f};
 inline constexpr float kHighlightTextColor[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 inline constexpr float kDisabledLabelColor[3] = {0.4f, 0.4f, 0.4f};
+inline constexpr float kEnabledLabelColor[3] = {0.0f, 0.0f, 0.0f}; // as menus make their labels
+// The face of a selected selection-list row (its subtype is 1 while
+// selected); its label stays black on it.
+inline constexpr float kSelectedRowColor[4] = {0.6f, 0.75f, 1.0f, 1.0f};
 
 // ---- renderer ----
 
@@ -406,6 +412,22 @@ std::optional<std::string> fetch_cut_buffer();
 void inflate_menu(GlimObject *menu);
 void close_pulldown();
 void pulldown_highlight_check();
+// The drop-down column of a menu whose button starts at menu_left, for
+// labels of at most longest_label characters of char_width: x0..x1 in
+// window percent, moved left (not past 1) when it would pass the window's
+// right edge. menu.cpp.
+struct MenuColumn {
+  float x0 = 0, x1 = 0;
+  float text_width = 0; // (longest_label + 1) character widths
+};
+MenuColumn menu_column(float menu_left, int longest_label, float char_width);
+// Before a press acts on obj while a menu is open: a submenu of an open menu
+// closes the menus below that one (the press then opens it), a disabled row
+// of an open menu leaves everything open, anything else closes every menu.
+void close_menus_for_press(GlimObject *obj);
+// The menus' line in the release table: an open menu that is removed hands
+// the open chain to its parent menu.
+void menu_release(GlimObject *menu);
 // slider.cpp: a slider's value (0..1) and placing its knob; scrolling a
 // selection list to a value, and one step up or down (a knob or a list).
 float slider_value(GlimObject *track);
@@ -413,11 +435,28 @@ void set_slider(GlimObject *track, float value, float size);
 void scroll_list(GlimObject *list, float value);
 void scroll_list_up(GlimObject *scrollable);
 void scroll_list_down(GlimObject *scrollable);
+// The knob of the text scrollbar beside a box's text (if there is one) sized
+// for the share of its lines in view and placed for its first row shown.
+void follow_text_scroll(GlimObject *text);
 // selection_list.cpp: mark or unmark the rows of coordinated lists that
 // stand beside the item.
 void set_parallel_selection_items(GlimObject *item, int selected);
 // hover.cpp: removes the hover box that is shown, if any.
 void kill_hover_box();
+// hover.cpp: where a hover box for an object at (left, top) goes and how big
+// it is, for `lines` lines of at most `longest` characters at text size s;
+// the arithmetic of the check, apart from the objects.
+struct HoverBoxPlace {
+  float x = 0, y = 0, width = 0, height = 0;
+  float line_box = 0; // the height a line's text is fitted to
+};
+HoverBoxPlace hover_box_place(float left, float top, int lines, int longest, float s);
+// The object a hover box is shown for at a point: the topmost visible
+// panel, button, menu, radio, toggle or circle whose box holds it (edges
+// included), the first met on equal depth; null when there is none.
+GlimObject *hover_target_at(float x, float y);
+// Empties the hover list (the registered texts).
+void reset_hover();
 // capture.cpp: the recorder's lines; each does nothing while no capture runs.
 // Control with y, b or m during a capture is the recorder's (true: taken).
 bool capture_takes_control_key(int code);
@@ -595,5 +634,126 @@ struct FbResolution {
 };
 FbResolution fb_resolve(const char *dirname, const char *entry, bool dirs_only, bool allow_files,
                         int flag);
+// ---- selection lists and tabbed panels ----
+// A list coordinator's line in the release table (selection_list.cpp): the
+// other list's links back to its list are cleared, so no link names a list
+// that is gone.
+void list_link_release(GlimObject *link);
+// The line of tabbed panels and tab buttons (tabs.cpp): a tab group's outer
+// panel frees the group's record; a tab is forgotten by its group.
+void tabs_release(GlimObject *obj);
+// Frees every tab group record (the reset's part, tabs.cpp).
+void reset_tabs();
+// ---- images (image.cpp) ----
+
+// A Netpbm image read from memory: the pixels as 8-bit RGB, rows top first.
+struct NetpbmImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+enum class NetpbmStatus {
+  Ok,
+  NotNetpbm, // no "P1".."P6" magic
+  Bitmap,    // P1 or P4: not read
+  BadHeader, // a size or maximum value missing, not a number, or out of its range
+  TooLarge,  // width x height is 0 or above kMaxImagePixels (width, height are set)
+  Truncated, // the pixels end early
+  BadSample, // a plain (ASCII) sample is not a number up to 65535
+};
+// The largest image read or made, in pixels.
+inline constexpr long long kMaxImagePixels = 25000000;
+// Parses a whole Netpbm file held in memory: P2, P3, P5 and P6 with any
+// maximum value 1..65535 (two bytes per sample above 255), every sample
+// scaled to 0..255. Never reads outside `bytes`; on failure `out` holds at
+// most the width and height read.
+NetpbmStatus parse_netpbm(std::span<const unsigned char> bytes, NetpbmImage &out);
+// The texture size for an image size: 32 up to 32, then the first of 64 ..
+// 2048 not below it, else 4096.
+int texture_ladder(int size);
+// Nearest-neighbour resampling of a width x height RGB image to n x n:
+// output (i, j) takes source row floor(height x i / n), column
+// floor(width x j / n).
+std::vector<unsigned char> resample_square(const unsigned char *rgb, int width, int height, int n);
+// Half-size snapshot pixels from a window read back bottom row first:
+// (width - 1) / 2 x (height - 1) / 2 pixels, top row first, each the 1-2-1
+// weighted average of a 3 x 3 neighbourhood. Empty below 3 x 3.
+std::vector<unsigned char> half_size_pixels(const unsigned char *bottom_up, int width, int height,
+                                            int *out_width, int *out_height);
+// "frame" + the number in at least eight digits + ".ppm".
+std::string movie_frame_name(int number);
+// Frees every cached image and its texture; part of reset_toolkit.
+void reset_images();
+// ---- test capture file (capture_parse.cpp, capture.cpp) ----
+
+// The longest line of a capture file the reader takes, without its line feed.
+inline constexpr size_t kCaptureMaxLine = 998;
+
+// One element of a capture file that the player can apply, its values read
+// and checked.
+struct CaptureElement {
+  enum class Tag { Time, KeyPress, KeyRelease, MouseClick, MouseMove, Pause };
+  Tag tag = Tag::Time;
+  long line = 0;                      // where it was read
+  double time = 0;                    // Time: seconds since the start or the last pause
+  int code = 0;                       // KeyPress, KeyRelease: the key code
+  float x = 0, y = 0, dx = 0, dy = 0; // mouse: window percent
+  int state = 0;                      // MouseClick: 0 press, 1 release
+  int button = 1;                     // MouseClick: 1 when the element gives none
+};
+
+// Reads the elements of a capture file one at a time, from an open file or
+// from bytes in memory, with bounded memory whatever the input. What cannot
+// be applied (a bad or missing attribute, a number out of range, an unknown
+// tag, a line with a binary byte or longer than kCaptureMaxLine) is reported
+// in the player's words, one line each, with its line number, and skipped.
+class CaptureReader {
+public:
+  explicit CaptureReader(std::FILE *file); // not owned
+  explicit CaptureReader(std::string_view bytes);
+  // The next element, or none at the end of the input. The reports of what
+  // was skipped on the way are appended to *messages.
+  std::optional<CaptureElement> next(std::string *messages);
+
+private:
+  bool read_line(std::string *messages);
+  bool refill(std::string *messages);
+  std::string_view word(bool in_comment, std::string *messages);
+  void skip_comment(std::string *messages);
+  std::optional<CaptureElement> element(std::string_view tag, std::string *messages);
+  int get_byte();
+
+  std::FILE *file_ = nullptr;
+  std::string_view bytes_;
+  size_t byte_pos_ = 0;
+  bool eof_ = false;
+  std::string buf_;
+  size_t pos_ = 0;
+  long line_ = 0;
+};
+
+// The pointer arrow the player draws while it replays (none: null). Object
+// removal clears these as it clears the globals that name an object.
+extern GlimObject *playback_arrow[3];
+// Closes an open capture file and ends a playback's state (globals.cpp's
+// reset calls it).
+void reset_capture();
 
 } // namespace glim::detail
+
+// The image record that glim.h names: one per distinct name on
+// Glim_image_list, owned by the image cache (image.cpp).
+struct GlimImage {
+  int width = 0, height = 0;               // as read
+  int buffer_width = 0, buffer_height = 0; // of rgb, after resampling
+  std::vector<unsigned char> rgb;          // rows top first
+  std::string name;                        // the cache key, compared exactly
+  int texel_count = 0;
+  int texture_rows = 0, texture_columns = 0;
+  int texture_id = 0;              // the counter's number, then the GL texture name
+  std::vector<unsigned char> rgba; // texture_rows x texture_columns texels
+  unsigned display_list = 0;       // binds the texture
+  bool realised = false;           // made into a texture (now or at first draw)
+  bool uploaded = false;           // the texture exists in GL
+  GlimImage *next = nullptr;
+};

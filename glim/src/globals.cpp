@@ -135,6 +135,37 @@ int32_t Glim_letter_orientation = 0;
 
 // ---- images -------------------------------------------------------------------------
 int32_t glim_realize_image = 1;
+GlimImage *Glim_image_list = nullptr; // the cache; reset_images frees it
+int32_t GlimTextureNumber = 0;
+int32_t glim_snapshot_size = 1;
+int32_t glim_make_movie = 0;
+int32_t glim_movieframe = 0;
+
+// ---- sliders ------------------------------------------------------------------------
+float glim_default_slider_width = 3.0f; // thickness of new sliders, percent of the container
+// ---- menus ------------------------------------------------------------------------------
+int32_t Glim_MenuDepth = 0;
+GlimObject *glim_pulldown_mousehighlight = nullptr;
+float glim_pulldown_mhlight_prev_panel_color[4] = {0, 0, 0, 0};
+float glim_pulldown_mhlight_prev_text_color[4] = {0, 0, 0, 0};
+
+// ---- hover boxes --------------------------------------------------------------------
+// The registered texts are hover.cpp's own.
+GlimObject *glim_hover_active_box = nullptr;
+float glim_hover_last_x = -1.0f;
+float glim_hover_last_y = -1.0f;
+double glim_hover_last_mousemove_time = 0.0;
+float glim_hover_timeout = 0.75f;
+int32_t glim_hoverboxes_enabled = 1;
+float glim_hover_text_size = 1.4f;
+GlimColor glim_hover_panel_color = {1.0f, 1.0f, 0.75f};
+GlimColor glim_hover_text_color = {0.0f, 0.0f, 0.0f};
+
+// ---- test capture and playback ---------------------------------------------------
+FILE *glim_test_file = nullptr;
+int32_t glim_test_playback = 0;
+int32_t glim_test_capnum = 0;
+GlimObject *glim_playtest_pause_window = nullptr;
 
 namespace {
 
@@ -144,6 +175,27 @@ GlimObject **const kObjectReferences[] = {
     &GlimOuterWindow,       &Glim_Selected_Item,   &Glim_ClickedObject, &Glim_keyboard_focus,
     &glim_highlighted_text, &glim_last_scrollable, &Glim_OpenMenu,
     &Glim_fbwindow,         &Glim_fb_filename_formbox, &Glim_fb_wildcard_formbox,
+    &GlimOuterWindow,
+    &Glim_Selected_Item,
+    &Glim_ClickedObject,
+    &Glim_keyboard_focus,
+    &glim_highlighted_text,
+    &glim_last_scrollable,
+    &Glim_OpenMenu,
+    &glim_pulldown_mousehighlight,
+    &glim_hover_active_box,
+    &GlimOuterWindow,
+    &Glim_Selected_Item,
+    &Glim_ClickedObject,
+    &Glim_keyboard_focus,
+    &glim_highlighted_text,
+    &glim_last_scrollable,
+    &Glim_OpenMenu,
+    // test playback: the pause window and the pointer arrow
+    &glim_playtest_pause_window,
+    &glim::detail::playback_arrow[0],
+    &glim::detail::playback_arrow[1],
+    &glim::detail::playback_arrow[2],
 };
 
 // A global and the bytes it was defined with; restore() writes them back.
@@ -248,6 +300,33 @@ const Initial kToolkitGlobals[] = {
     Initial(Glim_letter_orientation),
     // images
     Initial(glim_realize_image),
+    // sliders
+    Initial(glim_default_slider_width),
+    // menus
+    Initial(Glim_MenuDepth),
+    Initial(glim_pulldown_mousehighlight),
+    Initial(glim_pulldown_mhlight_prev_panel_color),
+    Initial(glim_pulldown_mhlight_prev_text_color),
+    // hover boxes
+    Initial(glim_hover_active_box),
+    Initial(glim_hover_last_x),
+    Initial(glim_hover_last_y),
+    Initial(glim_hover_last_mousemove_time),
+    Initial(glim_hover_timeout),
+    Initial(glim_hoverboxes_enabled),
+    Initial(glim_hover_text_size),
+    Initial(glim_hover_panel_color),
+    Initial(glim_hover_text_color),
+    Initial(Glim_image_list),
+    Initial(GlimTextureNumber),
+    Initial(glim_snapshot_size),
+    Initial(glim_make_movie),
+    Initial(glim_movieframe),
+    // test capture and playback (reset_capture closes the file first)
+    Initial(glim_test_file),
+    Initial(glim_test_playback),
+    Initial(glim_test_capnum),
+    Initial(glim_playtest_pause_window),
 };
 
 // What start-up made for the window system and what the GL state was set up
@@ -281,6 +360,10 @@ void (*const kAreaResets[])() = {
     glim::detail::use_wall_clock,          // clock.cpp
     glim::detail::reset_file_paths,        // file_paths.cpp
     glim::detail::reset_file_browser,      // file_browser.cpp
+    glim::detail::reset_tabs,              // tabs.cpp
+    glim::detail::reset_hover,             // hover.cpp
+    glim::detail::reset_images,            // image.cpp: the image cache
+    glim::detail::reset_capture,           // capture.cpp
 };
 
 } // namespace

@@ -107,6 +107,8 @@ void resize_scroll_knob(GlimObject *t) {
   GlimResizePanel(bar->children, static_cast<float>(kScrollKnobInset),
                   static_cast<float>(kScrollKnobInset), static_cast<float>(kScrollKnobWidth),
                   static_cast<float>(height));
+  // ... and stands where the box's first row shown is.
+  glim::detail::follow_text_scroll(t);
 }
 
 // Return: a one-line box hands a copy of its text to its change callback

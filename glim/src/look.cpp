@@ -78,6 +78,13 @@ PanelLook panel_look(const GlimObject *obj) {
   PanelLook look;
   const float *c = obj->color;
   const int style = obj->subtype;
+  // A selected list row: raised (its style is the selection flag) and tinted.
+  float selected_row[4];
+  if (obj->kind == GLIM_KIND_SELECTION_ITEM && style == 1) {
+    GlimCopyColor(selected_row, kSelectedRowColor);
+    selected_row[3] = c[3];
+    c = selected_row;
+  }
   const bool diamond_kind = is_diamond_kind(obj->kind);
   look.diamond =
       diamond_kind && (style == GLIM_PANEL_DIAMOND_OFF || style == GLIM_PANEL_DIAMOND_ON);

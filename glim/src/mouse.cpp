@@ -243,11 +243,7 @@ int press() {
   if (obj->kind == GLIM_KIND_MENU && obj->draw_kind == GLIM_DRAW_TEXT) {
     obj = obj->parent; // a menu's title acts for its menu
   }
-  if (Glim_OpenMenu != nullptr &&
-      !(obj != nullptr && obj->kind == GLIM_KIND_MENU && obj->parent == Glim_OpenMenu &&
-        Glim_OpenMenu->kind == GLIM_KIND_MENU)) {
-    glim::detail::close_pulldown();
-  }
+  glim::detail::close_menus_for_press(obj);
   if (GlimObject *selected = Glim_Selected_Item) {
     selected->subtype = 0;
     if (coordinated_item(selected)) {

@@ -21,7 +21,11 @@ struct KindRelease {
 // kind included (a plot's frame and titles), so it frees only what it finds.
 std::vector<KindRelease> &release_table() {
   static std::vector<KindRelease> table = {
-      {GLIM_KIND_PLOT, plot_release}, // plot.cpp: the strip-chart record
+      {GLIM_KIND_PLOT, plot_release},                  // plot.cpp: the strip-chart record
+      {GLIM_KIND_LIST_COORDINATOR, list_link_release}, // selection_list.cpp: links back
+      {GLIM_KIND_TABBED_PANEL, tabs_release},          // tabs.cpp: the tab group's record
+      {GLIM_KIND_TAB_BUTTON, tabs_release},            // tabs.cpp: a tab forgotten by its group
+      {GLIM_KIND_MENU, menu_release},                  // menu.cpp: the open chain
   };
   return table;
 }

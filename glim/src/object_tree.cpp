@@ -51,6 +51,7 @@ void append_to(GlimObject **head, GlimObject *obj) {
 const char *dump_word(int kind) {
   switch (kind) {
   case GLIM_KIND_PANEL:
+  case GLIM_KIND_TABBED_PANEL: // a tab group's panel, which owns the group
     return "Panel";
   case GLIM_KIND_BUTTON:
   case GLIM_KIND_TAB_BUTTON:
@@ -345,9 +346,12 @@ GlimObject *Glim_RemoveObject(GlimObject *obj) {
     glim::detail::unregister_hover_box(obj);
     obj->hover_flags = static_cast<char>(obj->hover_flags & ~GLIM_HOVER_REGISTERED);
   }
+  GlimObject *former_parent = obj->parent;
   Glim_object_detach_any(obj);
-  // forget_object reads obj->next for the boundary; the detach cleared it.
+  // forget_object reads obj->next for the boundary, and a release function
+  // may look at where the object stood; the detach cleared both links.
   obj->next = former_next;
+  obj->parent = former_parent;
   free_record(obj);
   ++Glim_Display_Changed;
   return former_next;

@@ -60,6 +60,16 @@ const GlimGlyph *glyph_of(const GlimFont *font, int code) {
   return font->glyphs[code];
 }
 
+// The text of a form or edit box: its first child of the form-box kind (a
+// text scrollbar may stand in front of it).
+GlimObject *form_text(const GlimObject *box) {
+  for (GlimObject *c = box->children; c != nullptr; c = c->next) {
+    if (c->kind == GLIM_KIND_FORMBOX)
+      return c;
+  }
+  return nullptr;
+}
+
 // The object that holds the string of obj: the label of a button, form box,
 // menu or tab button, of a menu item unless the item is itself drawn as
 // text, and otherwise obj itself.
@@ -67,8 +77,9 @@ GlimObject *text_holder(GlimObject *obj) {
   if (obj == nullptr)
     return nullptr;
   switch (obj->kind) {
-  case GLIM_KIND_BUTTON:
   case GLIM_KIND_FORMBOX:
+    return obj->draw_kind == GLIM_DRAW_TEXT ? obj : form_text(obj);
+  case GLIM_KIND_BUTTON:
   case GLIM_KIND_MENU:
   case GLIM_KIND_TAB_BUTTON:
     return obj->children;
@@ -91,11 +102,11 @@ void replace_text(GlimObject *obj, std::string text) {
 
 // Pads a form box's string with leading blanks; how many comes from pad().
 template <class Pad> void justify_formbox(GlimObject *box, const char *name, Pad pad) {
-  if (!is_formbox(box) || box->children == nullptr) {
+  GlimObject *t = is_formbox(box) ? form_text(box) : nullptr;
+  if (t == nullptr) {
     std::printf("%s: Not called on formbox object.\n", name);
     return;
   }
-  GlimObject *t = box->children;
   const char *old = t->text ? t->text : "";
   int blanks = pad(t->max_chars - static_cast<int>(std::strlen(old)));
   if (blanks > 0)
@@ -248,7 +259,7 @@ GlimObject *GlimMakeTextEditBox(GlimObject *parent, const char *initial, int row
 
 void Glim_Modify_Text_Slant(GlimObject *obj, float slant) {
   if (obj != nullptr && obj->kind == GLIM_KIND_FORMBOX && obj->draw_kind != GLIM_DRAW_TEXT)
-    obj = obj->children;
+    obj = form_text(obj);
   if (obj != nullptr)
     glim::detail::set_text_shear(obj, -slant);
 }
@@ -311,9 +322,9 @@ void Glim_Modify_Text(GlimObject *obj, const char *string) {
 }
 
 void Glim_Modify_FormText_Aspect(GlimObject *formbox, float aspect) {
-  if (formbox == nullptr || formbox->children == nullptr)
+  GlimObject *t = formbox != nullptr ? form_text(formbox) : nullptr;
+  if (t == nullptr)
     return;
-  GlimObject *t = formbox->children;
   t->scale = 1.0f;
   t->sqrtaspect = std::sqrt(aspect);
   float w = 0, h = 0;

@@ -207,6 +207,7 @@ void Glim_AcceptCommandLineArguments(int argc, char **argv) {
       glim::detail::start_test_capture();
     } else if (std::strcmp(arg, "-glim_test_play") == 0) {
       startup.test_play = true;
+      glim_test_playback = 1;
     } else if (std::strcmp(arg, "-glim_make_movie") == 0) {
       startup.make_movie = true;
       glim::detail::start_movie_mode();

@@ -301,7 +301,17 @@ TEST(EndToEnd, HelpPrintsUsageAndKeys) {
     EXPECT_NE(out.find("/tmp/vorix.out"), std::string::npos);
     EXPECT_NE(out.find("/tmp/vorix.in"), std::string::npos);
     EXPECT_NE(out.find("compute a range of 21 signals"), std::string::npos);
+    // Where the log goes and how to get out, for a person who just installed it.
+    EXPECT_NE(out.find("Log: one line per event on standard error"), std::string::npos) << out;
+    EXPECT_NE(out.find("Quit: press q"), std::string::npos) << out;
   }
+}
+
+TEST(EndToEnd, VersionPrintsNameAndVersionOnOneLine) {
+  Subprocess p({VESSIK_BIN, "--version"});
+  EXPECT_EQ(p.wait(5s), 0);
+  EXPECT_EQ(p.out(), std::string("vessik ") + VESSIK_VERSION + "\n");
+  EXPECT_EQ(p.err(), "") << "no window, no pipes, no log";
 }
 
 } // namespace

@@ -44,6 +44,14 @@ TEST_F(Toolkit, ResetPutsEveryGlobalBackAndEmptiesEveryArea) {
   glim_realize_image = 0;
   Glim_Default_Button_BorderThickness = 4.0f;
   Glim_OpenMenu = p;
+  Glim_MenuDepth = 3;
+  glim_pulldown_mousehighlight = p;
+  glim_hover_active_box = p;
+  glim_hover_last_x = 5.0f;
+  glim_hover_last_mousemove_time = 9.0;
+  Glim_Disable_Hoverboxes();
+  Glim_Set_HoverBox_Style(GlimSetColor(0, 0, 1), GlimSetColor(1, 1, 1), 3.0f);
+  glim_hover_timeout = 2.0f;
   // Keyboard and mouse state and the application's callbacks.
   Glim_Keyboard_state.shift_down = 1;
   Glim_Keyboard_state.cursor_col = 9;
@@ -105,6 +113,15 @@ TEST_F(Toolkit, ResetPutsEveryGlobalBackAndEmptiesEveryArea) {
   EXPECT_EQ(glim_realize_image, 1);
   EXPECT_EQ(Glim_Default_Button_BorderThickness, 1.0f);
   EXPECT_EQ(Glim_OpenMenu, nullptr);
+  EXPECT_EQ(Glim_MenuDepth, 0);
+  EXPECT_EQ(glim_pulldown_mousehighlight, nullptr);
+  EXPECT_EQ(glim_hover_active_box, nullptr);
+  EXPECT_EQ(glim_hover_last_x, -1.0f);
+  EXPECT_EQ(glim_hover_last_mousemove_time, 0.0);
+  EXPECT_EQ(glim_hoverboxes_enabled, 1);
+  EXPECT_EQ(glim_hover_text_size, 1.4f);
+  EXPECT_EQ(glim_hover_panel_color.blue, 0.75f);
+  EXPECT_EQ(glim_hover_timeout, 0.75f);
   EXPECT_EQ(Glim_Keyboard_state.shift_down, 0);
   EXPECT_EQ(Glim_Keyboard_state.cursor_col, 0);
   EXPECT_EQ(Glim_Keyboard_state.sel_start, -1) << "no selection";
@@ -136,7 +153,7 @@ TEST_F(Toolkit, ResetPutsEveryGlobalBackAndEmptiesEveryArea) {
 
 TEST_F(Toolkit, RemovalClearsEveryGlobalThatNamesTheObject) {
   const auto refs = glim::detail::object_references();
-  ASSERT_GE(refs.size(), 7u);
+  ASSERT_GE(refs.size(), 9u);
   for (std::size_t i = 0; i < refs.size(); ++i) {
     GlimObject **ref = refs[i];
     reset();

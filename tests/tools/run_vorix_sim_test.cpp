@@ -535,14 +535,27 @@ TEST_F(VorixSim, FloodFaultWritesJunkUntilTheClientLeaves) {
   EXPECT_EQ(sim->wait(ANSWER_TIMEOUT), 0) << sim->err();
 }
 
+TEST(VorixSimCommandLine, VersionPrintsNameAndVersionOnOneLine) {
+  // Among other flags too: the version is printed and nothing is served.
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{VORIX_SIM_BIN, "--version"},
+        std::vector<std::string>{VORIX_SIM_BIN, "--once", "--version", "--in",
+                                 "/nonexistent/in"}}) {
+    Subprocess p(args);
+    EXPECT_EQ(p.wait(), 0);
+    EXPECT_EQ(p.out(), std::string("vorix-sim ") + VESSIK_VERSION + "\n");
+    EXPECT_EQ(p.err(), "");
+  }
+}
+
 TEST(VorixSimCommandLine, HelpUnknownFlagsAndPaths) {
   Subprocess help({VORIX_SIM_BIN, "--help"});
   EXPECT_EQ(help.wait(), 0);
   for (const char *flag :
-       {"--in", "--out", "--seed", "--once", "--chunk-delay-ms", "--help", "--fault-wrong-cid",
-        "--fault-bad-checksum", "--fault-pause-ms", "--fault-extra-chunk", "--fault-early-done",
-        "--fault-close", "--fault-restart", "--fault-stray-bytes", "--fault-sample",
-        "--fault-flood", "--fault-vanish", "--fault-startup-text"}) {
+       {"--in", "--out", "--seed", "--once", "--chunk-delay-ms", "--help", "--version",
+        "--fault-wrong-cid", "--fault-bad-checksum", "--fault-pause-ms", "--fault-extra-chunk",
+        "--fault-early-done", "--fault-close", "--fault-restart", "--fault-stray-bytes",
+        "--fault-sample", "--fault-flood", "--fault-vanish", "--fault-startup-text"}) {
     EXPECT_NE(help.out().find(flag), std::string::npos) << flag;
   }
 

@@ -56,6 +56,7 @@ void print_usage() {
               "                          for the next one\n"
               "  --chunk-delay-ms N      pause between data chunks, 0 to %d (default %d)\n"
               "  -h, --help              show this help and exit\n"
+              "  --version               show the name and version and exit\n"
               "\n"
               "Faults for testing a client; each fires once, on computation N (from 1,\n"
               "default 1). Chunk faults hit the chunk with cid %d.\n"
@@ -136,7 +137,7 @@ bool parse_sample_fault(std::string_view value, fault_plan &faults) {
   return true;
 }
 
-enum class parse_outcome { run, help, error };
+enum class parse_outcome { run, help, version, error };
 
 parse_outcome parse_args(int argc, char **argv, server_options &opts) {
   constexpr int max_int = std::numeric_limits<int>::max();
@@ -144,6 +145,9 @@ parse_outcome parse_args(int argc, char **argv, server_options &opts) {
     std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       return parse_outcome::help;
+    }
+    if (arg == "--version") {
+      return parse_outcome::version;
     }
     if (arg == "--once") {
       opts.once = true;
@@ -231,6 +235,9 @@ int main(int argc, char **argv) {
   switch (parse_args(argc, argv, opts)) {
   case parse_outcome::help:
     print_usage();
+    return EXIT_STATUS_OK;
+  case parse_outcome::version:
+    std::printf("vorix-sim %s\n", VESSIK_VERSION);
     return EXIT_STATUS_OK;
   case parse_outcome::error:
     return EXIT_STATUS_USAGE;

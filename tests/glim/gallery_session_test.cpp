@@ -1,0 +1,349 @@
+// gallery_session_test.cpp - the gallery's recorded sessions
+// (tests/glim/sessions/*.xml) replayed with -glim_test_play: each must give
+// the callbacks' lines it gave when it was recorded, in order, and the look
+// it left, checked on pixels read back. A session's pause is resumed by a
+// click on the pause window's button, as a person resumes it.
+//
+// The same table records the sessions: with GLIM_RECORD_SESSIONS=1 in the
+// environment each test instead drives a gallery that runs with
+// -glim_test_capture through XTest, checks the same outcome live and writes
+// the capture file into the source tree's sessions directory.
+#include "subprocess.h"
+#include "x_input.h"
+#include "x_server.h"
+#include "x_window.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::near;
+using testsupport::Rgb;
+using testsupport::rgb;
+using testsupport::Snapshot;
+using testsupport::Subprocess;
+
+const std::string kSessions = std::string(TEST_SOURCE_DIR) + "/glim/sessions/";
+
+// A box in percent of the gallery window.
+struct Box {
+  float l, t, w, h;
+  Box in(float x, float y, float width, float height) const {
+    return {l + w * x * 0.01f, t + h * y * 0.01f, w * width * 0.01f, h * height * 0.01f};
+  }
+  float cx() const { return l + w * 0.5f; }
+  float cy() const { return t + h * 0.5f; }
+};
+
+// The basics page's layout (examples/gallery/gallery.cpp).
+const Box kPanel = Box{0, 0, 100, 100}.in(57, 1, 42, 98);
+const Box kApply = kPanel.in(4, 2, 44, 9);
+const Box kReset = kPanel.in(52, 2, 44, 9);
+const Box kSound = kPanel.in(4, 14, 8 * 0.83f, 4 * 1.33f);
+const Box kGrid = kPanel.in(52, 14, 8 * 0.83f, 4 * 1.33f);
+const Box kRadio[3] = {kPanel.in(4, 23, 8 * 0.83f, 4 * 1.33f),
+                       kPanel.in(36, 23, 8 * 0.83f, 4 * 1.33f),
+                       kPanel.in(68, 23, 8 * 0.83f, 4 * 1.33f)};
+const Box kForms = kPanel.in(4, 31, 92, 30);
+const Box kFormBox[3] = {kForms.in(28, 8, 68, 22), kForms.in(28, 38, 68, 22),
+                         kForms.in(28, 68, 68, 22)}; // Name, City, Code
+const Box kEditBox = kPanel.in(4, 64, 92, 26).in(3, 6, 94, 88);
+constexpr int kEditRows = 4;
+const Box kShowText = kPanel.in(4, 91, 44, 7);
+const Box kNotes = {29, 60, 25, 35}; // the movable window, title bar on top
+const Rgb kNotesTitle = rgb(0.2f, 0.2f, 0.6f);
+const Rgb kNotesContent = rgb(0.85f, 0.85f, 0.9f);
+constexpr float kDragX = -5, kDragY = -20; // how far the drag session moves it
+
+// The player's pause window: a frame at (20, 20), 50 x 20, whose title bar
+// is about 1.46 % high on a 768-pixel window; the Resume button lies at
+// (36, 60), 28 x 27.5 percent of the content below it.
+const Box kPauseContent = {20, 21.46f, 50, 18.54f};
+const Box kResume = kPauseContent.in(36, 60, 28, 27.5f);
+const Rgb kPauseTitle = rgb(0, 0, 1);
+const Rgb kPauseGrey = rgb(0.8f, 0.8f, 0.8f);
+
+constexpr auto kPatience = 60s;
+
+bool raised(const Snapshot &s, const Box &b) {
+  const Rgb c = s.at(static_cast<int>(b.cx() * 0.01f * s.width),
+                     static_cast<int>(b.t * 0.01f * s.height) + 4);
+  return c.r > 220 && c.g > 220 && c.b > 220;
+}
+// A toggle or radio diamond's face is dark while it is on.
+bool on(const Snapshot &s, const Box &b) { return s.at_percent(b.cx(), b.cy()).r < 130; }
+// Pixels dark enough to be text inside a text box (its frame left out).
+int dark_pixels(const Snapshot &s, const Box &box) {
+  const Box b = box.in(3, 20, 94, 60);
+  int n = 0;
+  for (int y = static_cast<int>(b.t * 0.01f * s.height);
+       y < static_cast<int>((b.t + b.h) * 0.01f * s.height); ++y) {
+    for (int x = static_cast<int>(b.l * 0.01f * s.width);
+         x < static_cast<int>((b.l + b.w) * 0.01f * s.width); ++x) {
+      const Rgb c = s.at(x, y);
+      n += c.r < 130 && c.g < 130 && c.b < 130;
+    }
+  }
+  return n;
+}
+
+// The person's side while a session is recorded.
+struct Hands {
+  testsupport::XInput &in;
+  std::function<bool(const std::string &)> wait_line;
+  void click(const Box &b) { click_at(b.cx(), b.cy()); }
+  void click_at(float x, float y) {
+    in.move_to_percent(x, y);
+    in.click(1);
+  }
+  // Control with a letter: the recorder's keys.
+  void control(unsigned long keysym) {
+    in.key_down(XK_Control_L);
+    in.tap(keysym);
+    in.key_up(XK_Control_L);
+  }
+};
+
+struct Session {
+  const char *name; // sessions/<name>.xml
+  std::function<void(Hands &)> record;
+  std::vector<std::string> lines; // the gallery's lines, in this order
+  bool pauses;
+  std::function<bool(const Snapshot &)> look; // the look it leaves
+  const char *look_what;
+};
+
+const Session kSessionTable[] = {
+    {"buttons",
+     [](Hands &h) {
+       h.click(kApply);
+       h.click(kReset);
+       h.click(kSound);
+       h.click(kGrid);
+       h.click(kRadio[2]);
+       h.control(XK_m); // a marker, which the player reports and skips
+       h.click(kRadio[1]);
+       h.click(kSound);
+       h.wait_line("toggle Sound 0");
+     },
+     {"button Apply", "button Reset", "toggle Sound 1", "toggle Grid 1", "radio C", "radio B",
+      "toggle Sound 0"},
+     false,
+     [](const Snapshot &s) {
+       return raised(s, kApply) && raised(s, kReset) && !on(s, kSound) && on(s, kGrid) &&
+              !on(s, kRadio[0]) && on(s, kRadio[1]) && !on(s, kRadio[2]);
+     },
+     "the buttons raised, Grid on and Sound off, B the one radio on"},
+    {"forms",
+     [](Hands &h) {
+       h.click_at(kFormBox[0].l + 1, kFormBox[0].cy());
+       h.in.type("Ada Lovelace\n");
+       h.click_at(kFormBox[1].l + 1, kFormBox[1].cy());
+       h.in.type("London\n");
+       h.in.tap(XK_Tab);
+       h.in.type("1815\n");
+       h.wait_line("form Code: 1815");
+     },
+     {"form Name: Ada Lovelace", "form City: London", "form Code: 1815"},
+     false,
+     [](const Snapshot &s) {
+       return dark_pixels(s, kFormBox[0]) > 250 && dark_pixels(s, kFormBox[1]) > 120 &&
+              dark_pixels(s, kFormBox[2]) > 100;
+     },
+     "text in all three boxes, the longest in Name"},
+    {"window_drag",
+     [](Hands &h) {
+       // The Notes window dragged by its title bar in four steps, then Apply.
+       const float x = kNotes.l + 12, y = kNotes.t + 0.8f;
+       h.in.move_to_percent(x, y);
+       h.in.press(1);
+       for (int i = 1; i <= 4; ++i) {
+         h.in.move_to_percent(x + kDragX * i / 4, y + kDragY * i / 4);
+       }
+       h.in.release(1);
+       h.click(kApply);
+       h.wait_line("button Apply");
+     },
+     {"button Apply"},
+     false,
+     [](const Snapshot &s) {
+       const Box moved = {kNotes.l + kDragX, kNotes.t + kDragY, kNotes.w, kNotes.h};
+       // The recorded steps add up to 51 pixels left and 154 up: the title
+       // bar's corner lands on that very pixel (a pixel lost a step would
+       // leave it 4 pixels off).
+       const float left = kNotes.l * 0.01f * static_cast<float>(s.width) - 51;
+       const float top = kNotes.t * 0.01f * static_cast<float>(s.height) - 154;
+       auto at = [&](float x, float y) { return s.at(static_cast<int>(x), static_cast<int>(y)); };
+       return near(s.at_percent(moved.l + 12, moved.t + 0.8f), kNotesTitle, 8) &&
+              near(s.at_percent(moved.cx(), moved.t + 0.75f * moved.h), kNotesContent, 8) &&
+              !near(s.at_percent(kNotes.cx(), kNotes.t + kNotes.h - 2), kNotesContent, 8) &&
+              near(at(left + 3, top + 3), kNotesTitle, 16) &&
+              !near(at(left - 2, top + 3), kNotesTitle, 60) &&
+              !near(at(left + 3, top - 2), kNotesTitle, 60);
+     },
+     "the Notes window, title and content, moved up and left to the pixel; its old place "
+     "uncovered"},
+    {"edit_with_pause",
+     [](Hands &h) {
+       // The cursor to the start of the second row; a pause once typed.
+       h.click_at(kEditBox.l + 0.3f, kEditBox.t + 1.5f * kEditBox.h / kEditRows);
+       h.in.type("2nd: ");
+       h.control(XK_y);
+       h.wait_line("Inserting 'pause' marker into capture file.");
+       h.click(kShowText);
+       h.wait_line("edit box: first line\\n2nd: second line");
+     },
+     {"edit box: first line\\n2nd: second line"},
+     true,
+     [](const Snapshot &s) {
+       return raised(s, kShowText) && !near(s.at_percent(22, 38), kPauseGrey, 8) &&
+              dark_pixels(s, kEditBox) > 300;
+     },
+     "the pause window gone; the edit box holds more text than at the start (about 250 dark "
+     "pixels then, about 350 with the five characters)"},
+};
+
+// Test names and failure messages show a session by its name.
+void PrintTo(const Session &s, std::ostream *os) { *os << s.name; }
+
+class GallerySession : public ::testing::TestWithParam<Session> {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
+    const char *rec = std::getenv("GLIM_RECORD_SESSIONS");
+    recording_ = rec != nullptr && std::string(rec) == "1";
+  }
+
+  // The gallery in the scratch directory, where the capture file lies.
+  void start(const std::string &option) {
+    gallery_ = std::make_unique<Subprocess>(std::vector<std::string>{
+        "/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir_.path(), GALLERY_BIN, option});
+    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
+    const std::string out = gallery_->out();
+    window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
+    ASSERT_NE(window_, 0u);
+    x_ = std::make_unique<testsupport::XConnection>();
+    ASSERT_TRUE(x_->ok());
+    input_ = std::make_unique<testsupport::XInput>(window_);
+    ASSERT_TRUE(input_->ok()) << "no XTest on the server";
+  }
+
+  bool line(const std::string &text) { return gallery_->wait_for_out(text + "\n", kPatience); }
+
+  bool wait_for(const std::function<bool(const Snapshot &)> &check) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const Snapshot s = x_->grab(window_);
+      if (s.width > 0 && check(s)) {
+        return true;
+      }
+      std::this_thread::sleep_for(25ms);
+    }
+    return false;
+  }
+
+  void save_screen(const std::string &name) {
+    x_->grab(window_).save_ppm(std::string(TEST_OUTPUT_DIR) + "/" + name + ".ppm");
+  }
+
+  // The session's lines appear in the gallery's output in their order, each
+  // as often as the session lists it.
+  void expect_lines_in_order(const Session &s) {
+    const std::string out = gallery_->out();
+    size_t at = 0;
+    for (const std::string &l : s.lines) {
+      const size_t found = out.find(l + "\n", at);
+      ASSERT_NE(found, std::string::npos) << "'" << l << "' missing or out of order in:\n" << out;
+      at = found + l.size();
+      EXPECT_EQ(testsupport::count_of(out, l + "\n"), std::count(s.lines.begin(), s.lines.end(), l))
+          << l << " in:\n"
+          << out;
+    }
+  }
+
+  void record(const Session &s) {
+    start("-glim_test_capture");
+    ASSERT_TRUE(wait_for([](const Snapshot &snap) { return raised(snap, kApply); }))
+        << "the gallery never drew";
+    input_->focus();
+    Hands hands{*input_, [this](const std::string &l) { return line(l); }};
+    s.record(hands);
+    expect_lines_in_order(s);
+    EXPECT_TRUE(wait_for(s.look)) << s.look_what;
+    save_screen(std::string("session-") + s.name + "-recorded");
+    if (HasFailure()) {
+      return; // the sessions directory keeps only sessions that did what they should
+    }
+    x_->send_wm_delete(window_);
+    ASSERT_EQ(gallery_->wait(kPatience), 0) << gallery_->out();
+    std::filesystem::copy_file(dir_.file("glim_test_capture.xml"), kSessions + s.name + ".xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::printf("recorded %s%s.xml\n", kSessions.c_str(), s.name);
+  }
+
+  void replay(const Session &s) {
+    std::filesystem::copy_file(kSessions + s.name + ".xml", dir_.file("glim_test_capture.xml"));
+    start("-glim_test_play");
+    ASSERT_TRUE(line("Applying automatic GLIM test stimulus from file 'glim_test_capture.xml'."))
+        << gallery_->out();
+    if (s.pauses) {
+      ASSERT_TRUE(line("Script Pausing")) << gallery_->out();
+      ASSERT_TRUE(wait_for([](const Snapshot &snap) {
+        return near(snap.at_percent(45, 20.7f), kPauseTitle, 8) &&
+               near(snap.at_percent(22, 38), kPauseGrey, 8);
+      })) << "the pause window: its blue title bar over its grey panel";
+      save_screen(std::string("session-") + s.name + "-paused");
+      input_->move_to_percent(kResume.cx(), kResume.cy());
+      input_->click(1);
+      ASSERT_TRUE(line("Resuming.")) << gallery_->out();
+    }
+    ASSERT_TRUE(line("Ended applying automatic GLIM test stimulus.")) << gallery_->out();
+    expect_lines_in_order(s);
+    EXPECT_TRUE(wait_for(s.look)) << s.look_what;
+    save_screen(std::string("session-") + s.name);
+    // The file was recorded clean: the only reports are of its markers.
+    const std::string out = gallery_->out();
+    for (size_t at = out.find("Error"); at != std::string::npos; at = out.find("Error", at + 1)) {
+      EXPECT_EQ(out.compare(at, 26, "Error: Unknown tag 'mark' "), 0) << out.substr(at, 80);
+    }
+    // The gallery goes on after the replay and closes as it always does
+    // (under the sanitizers: without a report).
+    x_->send_wm_delete(window_);
+    EXPECT_EQ(gallery_->wait(kPatience), 0) << gallery_->err();
+    EXPECT_EQ(gallery_->err().find("runtime error"), std::string::npos) << gallery_->err();
+  }
+
+  bool recording_ = false;
+  testsupport::TempDir dir_;
+  std::unique_ptr<Subprocess> gallery_;
+  unsigned long window_ = 0;
+  std::unique_ptr<testsupport::XConnection> x_;
+  std::unique_ptr<testsupport::XInput> input_;
+};
+
+TEST_P(GallerySession, ReplaysToTheOutcomeItWasRecordedWith) {
+  if (recording_) {
+    record(GetParam());
+  } else {
+    replay(GetParam());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Basics, GallerySession, ::testing::ValuesIn(kSessionTable),
+                         [](const ::testing::TestParamInfo<Session> &param) {
+                           return std::string(param.param.name);
+                         });
+
+} // namespace
