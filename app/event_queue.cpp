@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -16,15 +18,22 @@ struct event_queue {
   int out = 0;
   std::mutex mtx;
   std::condition_variable cond;
+  // Set by queue_arm_wakeup: the next put also writes to the wake-up pipe.
+  bool armed = false;
 
   int count() const { return (in - out + QUEUE_SIZE) % QUEUE_SIZE; }
   bool empty() const { return in == out; }
   bool full() const { return (in + 1) % QUEUE_SIZE == out; }
 
-  void put(const event &ev) {
+  // Returns true when a waiter armed the wake-up pipe: the caller writes it
+  // after releasing the lock.
+  bool put(const event &ev) {
     slots[in] = ev;
     in = (in + 1) % QUEUE_SIZE;
     cond.notify_all();
+    const bool wake = armed;
+    armed = false;
+    return wake;
   }
   event take() {
     event ev = slots[out];
@@ -38,6 +47,41 @@ event_queue q;
 
 constexpr int WORKER_LIMIT = QUEUE_SIZE - 1 - QUEUE_RESERVED;
 
+// The wake-up pipe, both ends non-blocking; made on first use.
+struct wakeup_pipe {
+  int fds[2] = {-1, -1};
+  wakeup_pipe() {
+    if (pipe(fds) == 0) {
+      for (int fd : fds) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+      }
+    } else {
+      fds[0] = fds[1] = -1;
+    }
+  }
+  ~wakeup_pipe() {
+    for (int fd : fds) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
+  }
+};
+
+wakeup_pipe &wakeup() {
+  static wakeup_pipe w;
+  return w;
+}
+
+void wake(bool armed) {
+  if (armed && wakeup().fds[1] >= 0) {
+    const char b = 1;
+    // A full pipe already wakes the waiter.
+    [[maybe_unused]] const ssize_t n = write(wakeup().fds[1], &b, 1);
+  }
+}
+
 } // namespace
 
 void queue_init() {
@@ -48,16 +92,68 @@ void queue_init() {
 void queue_push(event ev) {
   std::unique_lock lock(q.mtx);
   q.cond.wait(lock, [] { return q.count() < WORKER_LIMIT; });
-  q.put(ev);
+  const bool armed = q.put(ev);
+  lock.unlock();
+  wake(armed);
+}
+
+void queue_push_many(const event *evs, int n) {
+  std::unique_lock lock(q.mtx);
+  for (int i = 0; i < n; ++i) {
+    if (q.count() >= WORKER_LIMIT) {
+      // Full: let the consumer know of what is there before waiting for room.
+      q.cond.notify_all();
+      wake(q.armed);
+      q.armed = false;
+      q.cond.wait(lock, [] { return q.count() < WORKER_LIMIT; });
+    }
+    q.slots[q.in] = evs[i];
+    q.in = (q.in + 1) % QUEUE_SIZE;
+  }
+  q.cond.notify_all();
+  const bool armed = q.armed;
+  q.armed = false;
+  lock.unlock();
+  wake(armed);
 }
 
 bool queue_push_nowait(event ev) {
+  bool armed;
+  {
+    std::lock_guard lock(q.mtx);
+    if (q.full()) {
+      return false;
+    }
+    armed = q.put(ev);
+  }
+  wake(armed);
+  return true;
+}
+
+bool queue_try_pop(event *ev) {
   std::lock_guard lock(q.mtx);
-  if (q.full()) {
+  if (q.empty()) {
     return false;
   }
-  q.put(ev);
+  *ev = q.take();
   return true;
+}
+
+bool queue_arm_wakeup() {
+  wakeup(); // made before any push can look for it
+  std::lock_guard lock(q.mtx);
+  q.armed = q.empty();
+  return q.armed;
+}
+
+int queue_wakeup_fd() { return wakeup().fds[0]; }
+
+void queue_wakeup_clear() {
+  char buf[64];
+  if (wakeup().fds[0] >= 0) {
+    while (read(wakeup().fds[0], buf, sizeof buf) > 0) {
+    }
+  }
 }
 
 event queue_pop() {

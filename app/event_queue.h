@@ -38,6 +38,9 @@ void queue_init();
 // Appends an event; waits while the ring holds QUEUE_SIZE - 1 - QUEUE_RESERVED
 // events. For the worker threads. Ownership of data passes to the queue.
 void queue_push(event ev);
+// Appends n events in order, as queue_push does one by one, but taking the
+// lock and waking the consumer once for all that fit.
+void queue_push_many(const event *evs, int n);
 // Appends an event without ever waiting, using the reserved room; returns
 // false only when the ring is completely full. For the control thread.
 bool queue_push_nowait(event ev);
@@ -45,6 +48,15 @@ bool queue_push_nowait(event ev);
 event queue_pop();
 // Pops with a time-out in milliseconds; false when nothing came in time.
 bool queue_pop_timeout(event *ev, int timeout_ms);
+// Removes the oldest event into *ev without waiting; false when the queue is empty.
+bool queue_try_pop(event *ev);
+// For a consumer that waits on other descriptors too (poll): true when the
+// queue is empty, and then the next push makes queue_wakeup_fd() readable;
+// false when an event is already there. After the wait, queue_wakeup_clear().
+bool queue_arm_wakeup();
+// The read end of the queue's wake-up pipe; -1 if it could not be made.
+int queue_wakeup_fd();
+void queue_wakeup_clear();
 // Empties the queue and frees the messages owned by SOURCE_PIPE_IN events.
 void queue_cleanup();
 // Number of queued events (for tests and diagnostics).

@@ -15,7 +15,8 @@
 
 namespace {
 
-// How often a thread waiting for a key looks at the quit flag.
+// How often a thread waiting for a key looks at the quit flag when no quit
+// wake-up pipe tells it of a quit.
 constexpr int KEY_POLL_MS = 100;
 
 struct param_key {
@@ -75,12 +76,16 @@ bool handle_key(shared_data *sd, int key) {
 
 void *input_keyboard_thread(void *arg) {
   auto *sd = static_cast<shared_data *>(arg);
+  pthread_mutex_lock(&sd->mutex);
+  const int quit_fd = sd->quit_wake[0];
+  pthread_mutex_unlock(&sd->mutex);
   while (true) {
-    // Wait for a key a little at a time, so that a quit decided elsewhere
-    // (the window being closed) ends this thread too.
-    pollfd pfd = {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&pfd, 1, KEY_POLL_MS);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) {
+    // Wait for a key or for a quit decided elsewhere (the window being
+    // closed); without the wake-up pipe look at the flag now and then.
+    pollfd pfds[2] = {{STDIN_FILENO, POLLIN, 0}, {quit_fd, POLLIN, 0}};
+    const int ready = poll(pfds, quit_fd >= 0 ? 2 : 1, quit_fd >= 0 ? -1 : KEY_POLL_MS);
+    if (ready == 0 || (ready < 0 && errno == EINTR) ||
+        (pfds[1].revents != 0 && pfds[0].revents == 0)) {
       if (quit_requested(sd)) {
         break;
       }

@@ -82,6 +82,12 @@ int io_getc(int fd) {
 }
 
 io_wait_result io_wait_byte(int fd, int timeout_ms, unsigned char *c) {
+  int got = 0;
+  return io_wait_read(fd, timeout_ms, c, 1, &got);
+}
+
+io_wait_result io_wait_read(int fd, int timeout_ms, unsigned char *buf, int size, int *got) {
+  *got = 0;
   pollfd pfd = {fd, POLLIN | POLLRDNORM, 0};
   const int r = poll(&pfd, 1, timeout_ms);
   if (r < 0) {
@@ -91,9 +97,13 @@ io_wait_result io_wait_byte(int fd, int timeout_ms, unsigned char *c) {
     return io_wait_result::timeout;
   }
   if (pfd.revents & (POLLIN | POLLRDNORM)) {
-    const ssize_t n = read(fd, c, 1);
-    if (n == 1) {
+    const ssize_t n = read(fd, buf, static_cast<size_t>(size));
+    if (n > 0) {
+      *got = static_cast<int>(n);
       return io_wait_result::byte;
+    }
+    if (n < 0 && errno == EINTR) {
+      return io_wait_result::timeout;
     }
     return n == 0 ? io_wait_result::hangup : io_wait_result::error;
   }

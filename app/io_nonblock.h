@@ -21,6 +21,9 @@ int io_getc(int fd);
 enum class io_wait_result { byte, timeout, hangup, error };
 // Waits up to timeout_ms for one byte of fd.
 io_wait_result io_wait_byte(int fd, int timeout_ms, unsigned char *c);
+// Waits up to timeout_ms for input on fd and reads what is there, up to size
+// bytes, into buf; *got is the count read (with io_wait_result::byte only).
+io_wait_result io_wait_read(int fd, int timeout_ms, unsigned char *buf, int size, int *got);
 
 // The same as a count: 1 for a byte, -1 on error, 0 for silence or a writer
 // that has gone away.

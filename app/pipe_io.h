@@ -25,6 +25,9 @@ public:
     complete,     // the frame has its full length: decode() it
   };
   status feed(uint8_t byte);
+  // Inside a frame: appends up to n bytes of p at once, all but the frame's
+  // last byte, which must go through feed(). Returns how many it took.
+  int fill(const uint8_t *p, int n);
   // Decodes the complete frame and closes it; false when it is corrupt.
   bool decode(message *out);
   // A pause inside a frame: drops what has been read. True when a frame was open.

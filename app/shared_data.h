@@ -17,7 +17,15 @@ struct shared_data {
   pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
   // The path of fd_in, so the receiver can reopen it when the peer restarts.
   const char *path_in = nullptr;
+  // A pipe that set_quit writes to, so a thread waiting in poll for its own
+  // input can wait on the quit too instead of waking up to look at the flag;
+  // -1 until quit_wake_open.
+  int quit_wake[2] = {-1, -1};
 };
+
+// Makes sd->quit_wake; false (and the ends stay -1) when no pipe can be made.
+bool quit_wake_open(shared_data *sd);
+void quit_wake_close(shared_data *sd);
 
 // Reads and sets sd->quit under sd->mutex; for all three threads.
 bool quit_requested(shared_data *sd);

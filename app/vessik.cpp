@@ -10,6 +10,7 @@
 #include "utils.h"
 #include "xwin_glim_plot.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -18,13 +19,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
 namespace {
-
-// How long the control loop waits for an event before it services the window.
-constexpr int SERVICE_PERIOD_MS = 20;
 
 // The control thread's own follow-up events must never wait on the queue it
 // drains: they use the room the worker threads leave free.
@@ -412,6 +411,7 @@ int vessik_main(int argc, char **argv) {
   xwin_set_plot(cs.signal_len, PLOT_MIN_START, PLOT_MAX_START);
 
   call_termios(0);
+  quit_wake_open(&sd);
   pthread_t keyboard_tid{};
   pthread_t rx_tid{};
   bool keyboard_started = false;
@@ -420,26 +420,46 @@ int vessik_main(int argc, char **argv) {
   start_thread(&rx_tid, "Pipe In", pipe_io_rx_thread, &sd, &rx_started);
   push_follow_up(EV_CLEAR);
 
-  // The window is serviced between events and at least every service period
-  // while events stream in, so exposures are repainted and a redraw held back
-  // by the toolkit's frame spacing reaches the screen.
-  auto last_service = std::chrono::steady_clock::now();
-  while (true) {
+  // The control thread sleeps until an event is queued, the X connection
+  // has input or the toolkit has work due (a redraw held back by its frame
+  // spacing is drawn as soon as the spacing ends); between two events the
+  // window is serviced whenever something is due.
+  bool quit = false;
+  while (!quit) {
     event ev;
-    if (queue_pop_timeout(&ev, SERVICE_PERIOD_MS)) {
+    while (queue_try_pop(&ev)) {
       if (ev.source == SOURCE_KEYBOARD) {
         handle_keyboard(ev, &cs, &sd);
       } else if (ev.source == SOURCE_PIPE_IN) {
         handle_pipe_in(ev, &cs, &sd);
       }
       if (quit_requested(&sd)) {
+        quit = true;
         break;
       }
+      if (xwin_service_due_ms() == 0) {
+        xwin_service();
+      }
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_service >= std::chrono::milliseconds(SERVICE_PERIOD_MS)) {
+    if (quit) {
+      break;
+    }
+    const int due_ms = xwin_service_due_ms();
+    if (due_ms == 0) {
       xwin_service();
-      last_service = now;
+      continue;
+    }
+    if (!queue_arm_wakeup()) {
+      continue;
+    }
+    const int xfd = xwin_wait_fd();
+    pollfd fds[2] = {{queue_wakeup_fd(), POLLIN, 0}, {xfd, POLLIN, 0}};
+    // Without its wake-up pipe the queue is looked at every few milliseconds.
+    const int timeout = fds[0].fd >= 0 ? due_ms : (due_ms < 0 ? 5 : std::min(due_ms, 5));
+    poll(fds, xfd >= 0 ? 2 : 1, timeout);
+    queue_wakeup_clear();
+    if (xfd >= 0 && (fds[1].revents & POLLIN) != 0) {
+      xwin_service();
     }
   }
 
@@ -449,6 +469,7 @@ int vessik_main(int argc, char **argv) {
   join_thread(rx_tid, "Pipe In", rx_started);
   io_close(sd.fd_in);
   io_close(sd.fd_out);
+  quit_wake_close(&sd);
   xwin_close();
   cs.signal_data.reset();
   cs.time_axis.reset();

@@ -8,6 +8,7 @@
 
 #include "glim.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -85,4 +86,14 @@ void xwin_service() {
   if (initialized) {
     GlimUpdateCheck();
   }
+}
+
+int xwin_wait_fd() { return initialized ? Glim_Connection_Fd() : -1; }
+
+int xwin_service_due_ms() {
+  if (!initialized) {
+    return -1;
+  }
+  const double due = Glim_Update_Due_In();
+  return due < 0 ? -1 : static_cast<int>(std::ceil(due * 1000.0));
 }

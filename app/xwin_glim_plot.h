@@ -13,3 +13,8 @@ void xwin_redraw();
 // resizes and a redraw still owed are handled. Called while the control
 // thread waits for events.
 void xwin_service();
+// What the control thread waits on besides its event queue: the window's X
+// connection (-1 without a window) and the milliseconds until xwin_service
+// has work (0: now; -1: not before an X event or a new plot).
+int xwin_wait_fd();
+int xwin_service_due_ms();

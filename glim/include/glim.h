@@ -513,6 +513,25 @@ void Glim_UpdateMousePosition(int x, int y);
  * mouse dispatch. */
 void Glim_UpdateMouse(int x, int y, int state);
 
+/**
+ * The descriptor of the toolkit's X connection, or -1 before GlimInitWindow.
+ * An application that runs its own loop waits for it to become readable
+ * (together with Glim_Update_Due_In) and then calls GlimUpdateCheck.
+ */
+int Glim_Connection_Fd(void);
+
+/**
+ * Seconds until GlimUpdateCheck has work to do, for an application that
+ * sleeps between calls: 0 when X events are already read and waiting, the
+ * window is still to be mapped, or a requested redraw, idle upgrade or
+ * one-shot timer is due now; otherwise the time left until the first of them
+ * (a redraw held back by the 0.1 s spacing is due when the spacing ends);
+ * -1 when nothing is due until an X event or a new redraw request comes.
+ * Sends the X requests still buffered, so that waiting on Glim_Connection_Fd
+ * afterwards cannot miss an answer.
+ */
+double Glim_Update_Due_In(void);
+
 /** Calls callback(user) once, delay seconds from now by the toolkit clock, from the pump. Returns
  * the timer's id. */
 int Glim_Set_Timer(void (*callback)(void *user), void *user, double delay);

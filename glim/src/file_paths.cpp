@@ -48,7 +48,9 @@ void strcpy_safe(char *dst, const char *src, int n) {
   }
   const std::size_t limit = static_cast<std::size_t>(n - 1);
   const std::size_t len = src == nullptr ? 0 : strnlen(src, limit);
-  std::memcpy(dst, src, len);
+  if (len > 0) {
+    std::memcpy(dst, src, len);
+  }
   dst[len] = '\0';
 }
 

@@ -281,7 +281,17 @@ inline constexpr float kSelectedRowColor[4] = {0.6f, 0.75f, 1.0f, 1.0f};
 
 // One pass over the tree (scene.cpp): full clears first and swaps after;
 // with_outer_window also draws the outer window's own panel.
-void draw_scene(bool full, bool with_outer_window);
+// outer_cleared: the caller has cleared the window to the outer window's
+// colour (see outer_window_is_clear_colour), which is then not drawn.
+void draw_scene(bool full, bool with_outer_window, bool outer_cleared = false);
+// True, with its colour, when the outer window is a flat opaque panel over
+// the whole window with everything else in front of it: clearing the window
+// to that colour then draws the same pixels as filling the panel.
+bool outer_window_is_clear_colour(float rgba[4]);
+// Runs of line objects with the same colour and width are drawn as one
+// batch, and a plain outer window behind everything by clearing to its
+// colour; off, every object is drawn on its own (for comparing the two).
+inline bool scene_fast_paths = true;
 // The caret of the focused text, drawn at the end of a scene (caret.cpp).
 void draw_caret();
 // The CPU smoothing filter over the window, at quality level 1
@@ -312,6 +322,8 @@ struct Caret {
 Caret place_caret(const CaretRequest &req);
 // True when the idle upgrade of the update loop may draw one level higher.
 bool idle_upgrade_allowed(double idle_seconds);
+// How long the scene must have stayed unchanged before the idle upgrade.
+inline constexpr double kIdleUpgradeDelay = 0.8;
 
 // Texture coordinates s[4], t[4] of an image rectangle's corners TL, BL,
 // BR, TR for the image's orientation, starting from the defaults or from
@@ -320,6 +332,8 @@ void image_texcoords(const GlimObject *obj, float s[4], float t[4]);
 
 // One pass of the CPU smoothing filter over an RGB image, rows bottom-up.
 void smooth_rgb(unsigned char *pixels, int width, int height);
+// The same filter on pixels of any number of interleaved channels.
+void smooth_pixels(unsigned char *pixels, int width, int height, int channels);
 
 // GL set-up of the outer window and the viewport; the renderer owns GL state.
 void init_gl_defaults(bool blend, bool multisample, bool verbose);

@@ -29,7 +29,6 @@ constexpr double kFastFrame = 0.05;
 constexpr double kVeryFastFrame = 0.025;
 constexpr double kSlowFrame = 0.2;
 constexpr int kTopQualityLevel = 3;
-constexpr double kIdleUpgradeDelay = 0.8;
 constexpr double kFilterBudget = 0.5;
 constexpr double kFilterDrawBudget = 0.8;
 
@@ -49,16 +48,32 @@ void draw_accumulated(int level) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   const float w = static_cast<float>(std::max(1, viewport[2]));
   const float h = static_cast<float>(std::max(1, viewport[3]));
+  // A plain outer window is drawn by clearing to its colour; the compiled
+  // scene then keeps the clear colour only where the jittered panel would
+  // not have reached.
+  float face[4];
+  const bool outer_cleared =
+      glim::detail::scene_fast_paths && glim::detail::outer_window_is_clear_colour(face);
+  GLfloat clear_colour[4] = {0, 0, 0, 0};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear_colour);
   glClear(GL_ACCUM_BUFFER_BIT);
   for (int i = 0; i < passes; ++i) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float jx = jitter(row, i, false);
+    const float jy = jitter(row, i, true);
+    if (outer_cleared) {
+      glClearColor(face[0], face[1], face[2], face[3]);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
+    } else {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glPushMatrix();
-    glTranslatef(jitter(row, i, false) * 100.0f / w, jitter(row, i, true) * 100.0f / h, 0);
+    glTranslatef(jx * 100.0f / w, jy * 100.0f / h, 0);
     if (i == 0) {
-      // The compiled scene includes the outer window: the passes clear the
-      // buffer, and the window's own colour must show, not the clear colour.
+      // The compiled scene includes the outer window unless it is cleared:
+      // the passes clear the buffer, and the window's own colour must show.
       glNewList(glim_render_calllist, GL_COMPILE);
-      glim::detail::draw_scene(false, true);
+      glim::detail::draw_scene(false, true, outer_cleared);
       glEndList();
     }
     glCallList(glim_render_calllist);
@@ -106,6 +121,77 @@ void glim_deactivate_cpu_antialiasing(void) {
   allow_cpu_antialiasing = 0;
 }
 
+namespace {
+
+// The texture the smoothed pixels go back through: kept between frames, so
+// a frame costs one upload and one quad instead of a new texture each time.
+GLuint glim_aa_texture = 0;
+int glim_aa_texture_w = 0;
+int glim_aa_texture_h = 0;
+
+// Draws W x H pixels (four bytes each, window order) over the window, pixel
+// for pixel: a nearest-sampled texture on a quad whose texel centres fall
+// on the pixel centres.
+void draw_back(const unsigned char *px, int W, int H) {
+  glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT |
+               GL_CURRENT_BIT);
+  if (glim_aa_texture == 0) {
+    glGenTextures(1, &glim_aa_texture);
+  }
+  glBindTexture(GL_TEXTURE_2D, glim_aa_texture);
+  if (W != glim_aa_texture_w || H != glim_aa_texture_h) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, W, H, 0, GL_BGRA, GL_UNSIGNED_BYTE, px);
+    glim_aa_texture_w = W;
+    glim_aa_texture_h = H;
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_BGRA, GL_UNSIGNED_BYTE, px);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_FOG);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glMatrixMode(GL_TEXTURE);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, W, 0, H, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(0, 0);
+  glTexCoord2f(1, 0);
+  glVertex2f(static_cast<float>(W), 0);
+  glTexCoord2f(1, 1);
+  glVertex2f(static_cast<float>(W), static_cast<float>(H));
+  glTexCoord2f(0, 1);
+  glVertex2f(0, static_cast<float>(H));
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_TEXTURE);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopAttrib();
+}
+
+} // namespace
+
 namespace glim::detail {
 
 // Reads the window back, smooths it and draws it over the window, unless
@@ -113,7 +199,9 @@ namespace glim::detail {
 void smooth_window() {
   const int W = GlimWindowSizeX;
   const int H = GlimWindowSizeY;
-  const long size = static_cast<long>(W) * H * 3;
+  // Four bytes a pixel in the window's own order, so that neither the read
+  // nor the draw converts; the filter treats every channel alike.
+  const long size = static_cast<long>(W) * H * 4;
   if (size <= 0) {
     return;
   }
@@ -149,20 +237,15 @@ void smooth_window() {
     glPixelStorei(params[i], params[i] == GL_PACK_ALIGNMENT ? 1 : 0);
   }
   const double t0 = glim_report_time();
-  glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, glim_aapix.data());
+  glReadPixels(0, 0, W, H, GL_BGRA, GL_UNSIGNED_BYTE, glim_aapix.data());
   const double hint = glim_render_quality_hint;
   if ((glim_report_time() + glim_aatime - t0) * hint < kFilterBudget) {
-    glim::detail::smooth_rgb(glim_aapix.data(), W, H);
+    glim::detail::smooth_pixels(glim_aapix.data(), W, H, 4);
     GLint unpack = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if ((glim_report_time() + glim_aatime - t0) * hint < kFilterDrawBudget) {
-      const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
-      glDisable(GL_DEPTH_TEST);
-      glDrawPixels(W, H, GL_RGB, GL_UNSIGNED_BYTE, glim_aapix.data());
-      if (depth) {
-        glEnable(GL_DEPTH_TEST);
-      }
+      draw_back(glim_aapix.data(), W, H);
     } else {
       glim_render_qual_level = 0;
     }
@@ -204,23 +287,31 @@ bool idle_upgrade_allowed(double idle_seconds) {
          idle_seconds > kIdleUpgradeDelay && (glim_got_accumbuf || glim_render_qual_level == 0);
 }
 
-void smooth_rgb(unsigned char *px, int width, int height) {
-  const int stride = width * 3;
+void smooth_pixels(unsigned char *px, int width, int height, int channels) {
+  // Every new value depends only on values not yet filtered: its own, its
+  // right and left neighbours in the row and the one in the next row up
+  // (filtered later). Working from a copy of the row's old values keeps the
+  // inner loop free of dependencies, so the compiler can vectorise it.
+  const int stride = width * channels;
+  if (width < 3 || height < 3) {
+    return;
+  }
+  static std::vector<unsigned char> old;
+  old.resize(static_cast<std::size_t>(stride));
+  const unsigned char *o = old.data();
+  const int c = channels;
   for (int row = 1; row <= height - 2; ++row) {
     unsigned char *line = px + static_cast<std::ptrdiff_t>(row) * stride;
     const unsigned char *up = line + stride;
-    for (int ch = 0; ch < 3; ++ch) {
-      int left = line[ch]; // column 0 is never filtered
-      for (int col = 1; col <= width - 2; ++col) {
-        const int i = col * 3 + ch;
-        const int v = line[i];
-        const int right = line[i + 3];
-        line[i] = static_cast<unsigned char>((v + ((right + up[i] + v + left) >> 2)) >> 1);
-        left = v;
-      }
+    std::copy(line, line + stride, old.begin());
+    for (int i = c; i < stride - c; ++i) {
+      const unsigned v = o[i];
+      line[i] = static_cast<unsigned char>((v + ((o[i + c] + up[i] + v + o[i - c]) >> 2)) >> 1);
     }
   }
 }
+
+void smooth_rgb(unsigned char *px, int width, int height) { smooth_pixels(px, width, height, 3); }
 
 void reset_render_quality() {
   glim_aapix.clear();

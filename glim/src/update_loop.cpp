@@ -214,6 +214,33 @@ void GlimMainLoop(void) {
 
 void Glim_Force_Redraw(void) { glim_last_redraw_time = -1.0; }
 
+double Glim_Update_Due_In(void) {
+  if (!Glim_windowmapped_state || glim::detail::window_events_pending()) {
+    return 0.0;
+  }
+  // The pump acts once the time since the last redraw is strictly above a
+  // limit: wake a little after it.
+  constexpr double kPastLimit = 0.0005;
+  const double now = glim_report_time();
+  double due = -1.0;
+  const auto consider = [&](double at) {
+    const double d = std::max(0.0, at - now);
+    if (due < 0.0 || d < due) {
+      due = d;
+    }
+  };
+  if (Glim_Display_Changed > 0) {
+    consider(glim_last_redraw_time + kRedrawSpacing + kPastLimit);
+  } else if (glim::detail::idle_upgrade_allowed(glim::detail::kIdleUpgradeDelay + 1.0)) {
+    consider(glim_last_redraw_time + std::max(kRedrawSpacing, glim::detail::kIdleUpgradeDelay) +
+             kPastLimit);
+  }
+  if (!glim_timer_queue.empty()) {
+    consider(glim_timer_queue.front().due);
+  }
+  return due;
+}
+
 double Glim_Report_Frame_Period(void) { return GLIM_FRAME_PERIOD; }
 
 void Glim_UpdateMousePosition(int x, int y) {

@@ -303,6 +303,8 @@ void Glim_RegisterWindowKillEventFunction(GlimObject *obj, void (*func)(void *pa
   obj->callback_param = param;
 }
 
+int Glim_Connection_Fd(void) { return Glimdpy != nullptr ? ConnectionNumber(Glimdpy) : -1; }
+
 void Glim_Get_Screen_Size(int *width, int *height) {
   Display *dpy = XOpenDisplay(nullptr);
   if (dpy == nullptr) {

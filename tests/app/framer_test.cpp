@@ -4,6 +4,7 @@
 #include "pipe_io.h"
 
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <variant>
@@ -56,8 +57,11 @@ bytes join(std::initializer_list<bytes> parts) {
 
 // What the framer made of the steps, one word per outcome: "junk 0a" for a
 // byte that is no message type, "msg 5" for a decoded frame, "corrupt 9" for
-// a frame that failed decoding, "cut" for a frame dropped by a pause.
-std::vector<std::string> run(const std::vector<step> &steps, std::vector<message> *decoded) {
+// a frame that failed decoding, "cut" for a frame dropped by a pause. With
+// bulk, the bytes after each one fed go into an open frame with fill(), as
+// the receiver hands over its read buffer.
+std::vector<std::string> run(const std::vector<step> &steps, std::vector<message> *decoded,
+                             bool bulk = false) {
   rx_framer framer;
   std::vector<std::string> out;
   char word[32];
@@ -68,8 +72,16 @@ std::vector<std::string> run(const std::vector<step> &steps, std::vector<message
       }
       continue;
     }
-    for (uint8_t b : std::get<bytes>(s)) {
-      switch (framer.feed(b)) {
+    const bytes &in = std::get<bytes>(s);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const uint8_t b = in[i];
+      const rx_framer::status st = framer.feed(b);
+      if (bulk && st == rx_framer::status::pending) {
+        i += static_cast<std::size_t>(
+            framer.fill(in.data() + i + 1, static_cast<int>(in.size() - i - 1)));
+        EXPECT_TRUE(framer.in_frame()) << "fill never completes a frame";
+      }
+      switch (st) {
       case rx_framer::status::unknown_type:
         std::snprintf(word, sizeof word, "junk %02x", b);
         out.emplace_back(word);
@@ -131,6 +143,12 @@ TEST(RxFramer, ByteSequences) {
     SCOPED_TRACE(c.what);
     std::vector<message> decoded;
     EXPECT_EQ(run(c.steps, &decoded), c.outcome);
+    std::vector<message> decoded_bulk;
+    EXPECT_EQ(run(c.steps, &decoded_bulk, true), c.outcome) << "handed over in bulk";
+    ASSERT_EQ(decoded_bulk.size(), decoded.size());
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&decoded[i], &decoded_bulk[i], sizeof(message)), 0);
+    }
   }
 
   // What a decoded frame holds.

@@ -13,8 +13,12 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -380,3 +384,150 @@ TEST(ImageRectangle, OrientationsRearrangeTextureCorners) {
 }
 
 } // namespace
+
+// ---- batched drawing of line runs ----
+
+namespace {
+
+// The client's plot with a signal, plus lines that break the runs: other
+// colours and widths, a stippled line, a line clipped by its own object and
+// a panel between two runs.
+void build_batching_scene() {
+  GlimObject *plot = Glim_Plot_Init(GlimOuterWindow, "Time step", "Value", 2, 4, 96, 90,
+                                    GlimSetColor(1, 1, 0), GlimSetColor(0, 0, 0));
+  Glim_StripChart_Init(plot, 722, -2, 3, GlimSetColor(1, 1, 1), GlimSetColor(0.25f, 0.25f, 0.25f),
+                       GlimSetColor(1, 0, 0));
+  std::vector<float> x(722), y(722);
+  for (int i = 0; i < 722; ++i) {
+    x[i] = static_cast<float>(i);
+    y[i] =
+        2.5f * std::sin(static_cast<float>(i) * 0.07f) * std::cos(static_cast<float>(i) * 0.011f);
+  }
+  Glim_Plot_Data(plot, 722, x.data(), y.data(), GlimSetColor(1, 0, 0));
+  Glim_Plot_Data(plot, 300, x.data() + 100, y.data(), GlimSetColor(0, 1, 0.5f));
+  GlimObject *wide = Glim_Add_Line(plot, GlimSetColor(0, 0, 1), 3, 10, 90, 90, 10);
+  ASSERT_NE(wide, nullptr);
+  GlimObject *dotted = Glim_Add_Line(plot, GlimSetColor(0, 0, 1), 3, 10, 10, 90, 90);
+  dotted->slant = 2;
+  dotted->outline_style = 0x0F;
+  GlimMakePanel(plot, GLIM_PANEL_FLAT, GlimSetColor(0.5f, 0.5f, 0), 40, 40, 10, 10);
+  GlimObject *clipped = Glim_Add_Line(plot, GlimSetColor(1, 0, 1), 2, 0, 50, 100, 50);
+  clipped->clip_object = plot;
+  Glim_Add_Line(plot, GlimSetColor(1, 0, 1), 2, 0, 60, 100, 60);
+}
+
+} // namespace
+
+TEST_F(Scene, BatchedLinesAndTheClearedOuterWindowDrawTheSamePixels) {
+  build_batching_scene();
+  glim_suspend_quality_adjustments = 1;
+  struct Level {
+    int level;
+    const char *name;
+  };
+  for (const Level l : {Level{0, "plain"}, Level{1, "smoothed"}, Level{2, "antialiased"}}) {
+    SCOPED_TRACE(l.name);
+    if (l.level == 2 && !glim_got_accumbuf) {
+      continue;
+    }
+    glim::detail::scene_fast_paths = false;
+    glim_render_qual_level = l.level;
+    GlimDrawAll(1);
+    const auto single = grab();
+    glim::detail::scene_fast_paths = true;
+    glim_render_qual_level = l.level;
+    GlimDrawAll(1);
+    const auto batched = grab();
+    ASSERT_EQ(single.pixels.size(), batched.pixels.size());
+    int differ = 0;
+    for (std::size_t i = 0; i < single.pixels.size(); ++i) {
+      differ += single.pixels[i].r != batched.pixels[i].r ||
+                single.pixels[i].g != batched.pixels[i].g ||
+                single.pixels[i].b != batched.pixels[i].b;
+    }
+    EXPECT_EQ(differ, 0);
+    // The picture is not empty: the signal's red is there.
+    int red = 0;
+    for (const Rgb &p : batched.pixels) {
+      red += p.r > 150 && p.g < 60 && p.b < 60;
+    }
+    EXPECT_GT(red, 300);
+    if (differ != 0) {
+      save(single, "batching-single");
+      save(batched, "batching-batched");
+    }
+  }
+  glim_render_qual_level = 0;
+  glim_suspend_quality_adjustments = 0;
+}
+
+TEST_F(Scene, AGlErrorInTheSceneStillNamesTheObjectThatCausedIt) {
+  GlimObject *black =
+      panel(GlimOuterWindow, GLIM_PANEL_FLAT, GlimSetColor(0, 0, 0), 0, 0, 100, 100);
+  Glim_Add_Line(black, GlimSetColor(1, 1, 0), 3, 10, 10, 40, 10);
+  // A negative line width is refused by GL with GL_INVALID_VALUE.
+  Glim_Add_Line(black, GlimSetColor(1, 1, 0), -1, 10, 20, 40, 20);
+  std::fflush(stdout);
+  char path[] = "/tmp/glim-stdout-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const int saved = dup(1);
+  dup2(fd, 1);
+  const auto s = draw();
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  std::string out;
+  char buf[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  unlink(path);
+  EXPECT_NE(out.find("Glim ERROR: Drawing 5\n"), std::string::npos) << out;
+  // Only the culprit is named, and the good line is still drawn.
+  EXPECT_EQ(out.find("Glim ERROR: Drawing 5\n"), out.rfind("Glim ERROR: Drawing 5\n")) << out;
+  EXPECT_EQ(out.find("GLError"), std::string::npos) << "a named error is not told twice\n" << out;
+  EXPECT_COLOUR(s, 25, 10, rgb(1, 1, 0));
+  // The next frame without the fault says nothing.
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Scene, SmoothedFrameIsTheFilterAppliedToThePlainFrame) {
+  build_batching_scene();
+  glim_suspend_quality_adjustments = 1;
+  glim_render_quality_hint = 0.001f; // the filter must not give up on a busy machine
+  glim_render_qual_level = 0;
+  GlimDrawAll(1);
+  const auto plain = grab();
+  glim_render_qual_level = 1;
+  GlimDrawAll(1);
+  const auto smoothed = grab();
+  ASSERT_EQ(glim_render_qual_level, 1) << "the filter ran";
+  // The filter works on rows from the bottom up, three bytes a pixel.
+  const int w = plain.width, h = plain.height;
+  std::vector<unsigned char> want(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb &p = plain.at(x, h - 1 - y);
+      unsigned char *d = &want[(static_cast<std::size_t>(y) * w + x) * 3];
+      d[0] = p.r;
+      d[1] = p.g;
+      d[2] = p.b;
+    }
+  }
+  glim::detail::smooth_rgb(want.data(), w, h);
+  int differ = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb &got = smoothed.at(x, h - 1 - y);
+      const unsigned char *d = &want[(static_cast<std::size_t>(y) * w + x) * 3];
+      differ += got.r != d[0] || got.g != d[1] || got.b != d[2];
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  glim_render_qual_level = 0;
+  glim_render_quality_hint = 1.0f;
+  glim_suspend_quality_adjustments = 0;
+}

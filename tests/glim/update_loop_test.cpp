@@ -320,3 +320,42 @@ TEST_F(Pump, IdleWindowIsDrawnOnceOneLevelBetter) {
 }
 
 } // namespace
+
+TEST_F(Pump, DueTimeTellsAWaitingLoopWhenThePumpHasWork) {
+  glim::detail::freeze_clock();
+  glim_last_redraw_time = glim_report_time();
+  allow_cpu_antialiasing = 0; // no idle upgrade
+  EXPECT_EQ(Glim_Update_Due_In(), -1.0) << "nothing to do until an event or a request";
+
+  // A redraw held back by the spacing is due when the spacing ends.
+  Glim_ReDraw_Display();
+  advance_clock(0.03);
+  EXPECT_NEAR(Glim_Update_Due_In(), 0.07, 0.002);
+  advance_clock(0.071);
+  EXPECT_EQ(Glim_Update_Due_In(), 0.0);
+  GlimUpdateCheck();
+  EXPECT_EQ(Glim_Display_Changed, 0) << "the pass the due time announced draws";
+  EXPECT_EQ(Glim_Update_Due_In(), -1.0);
+
+  // The idle upgrade and one-shot timers are waited for as well.
+  allow_cpu_antialiasing = 1;
+  glim_render_qual_level = 0;
+  glim_last_render_quality = 0;
+  EXPECT_NEAR(Glim_Update_Due_In(), 0.8, 0.002);
+  allow_cpu_antialiasing = 0;
+  static int fired = 0;
+  fired = 0;
+  Glim_Set_Timer([](void *) { ++fired; }, nullptr, 0.5);
+  EXPECT_NEAR(Glim_Update_Due_In(), 0.5, 0.002);
+  advance_clock(0.5);
+  EXPECT_EQ(Glim_Update_Due_In(), 0.0);
+  GlimUpdateCheck();
+  EXPECT_EQ(fired, 1);
+
+  // An X event already on its way is work now.
+  XClearArea(Glimdpy, Glimwin, 0, 0, 1, 1, True);
+  XSync(Glimdpy, False);
+  EXPECT_EQ(Glim_Update_Due_In(), 0.0);
+  EXPECT_GE(Glim_Connection_Fd(), 0);
+  settle();
+}

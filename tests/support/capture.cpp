@@ -78,3 +78,5 @@ void xwin_redraw_plot(int n, const float *, const float *y) {
 void xwin_close() { xwin_calls().push_back({"close", 0, 0, 0, {}}); }
 void xwin_redraw() {}
 void xwin_service() {}
+int xwin_wait_fd() { return -1; }
+int xwin_service_due_ms() { return -1; }
