@@ -1331,21 +1331,39 @@ extern char *Glim_fb_prompt;
 extern void (*Glim_fb_callback)(char *path, char *wildcard);
 /** Size of the caller's buffers (with the NUL). */
 extern int32_t Glim_fb_maxlen;
-/** The caller's directory, file-name and wildcard buffers, written when a
-    choice is accepted. */
-extern char *Glim_fb_dnptr, *Glim_fb_fnptr, *Glim_fb_wcptr;
-/** The directory listed, the entry box's text and the filter text. */
-extern char Glim_fb_dirname[2048], Glim_fb_filename[2048], Glim_fb_wildcard[512];
+/** The caller's directory buffer, written when a choice is accepted. */
+extern char *Glim_fb_dnptr;
+/** The caller's file-name buffer, written when a choice is accepted. */
+extern char *Glim_fb_fnptr;
+/** The caller's wildcard buffer, written when a choice is accepted. */
+extern char *Glim_fb_wcptr;
+/** The directory listed. */
+extern char Glim_fb_dirname[2048];
+/** The entry box's text, kept over a rebuild of the browser. */
+extern char Glim_fb_filename[2048];
+/** The filter text (at most 500 characters). */
+extern char Glim_fb_wildcard[512];
 /** The row clicked last (first 2048 bytes) and the one before it. */
 extern char Glim_fb_Selected[4096];
-/** Browsing for a directory; files may be chosen there too; dot files are
-    listed (1 at start). */
-extern int32_t Glim_fb_dirsonly, Glim_fb_allowfiles, Glim_fb_showdotfiles;
-/** Fixed window size (used when the width is above 0; -1 at start: computed
-    from the window's shape) and offset from the centre, in percent. */
-extern float glim_fb_width, glim_fb_height, glim_fb_hcenter_offset, glim_fb_vcenter_offset;
-/** The entry box and the filter box of the browser shown. */
-extern GlimObject *Glim_fb_filename_formbox, *Glim_fb_wildcard_formbox;
+/** 1 while browsing for a directory. */
+extern int32_t Glim_fb_dirsonly;
+/** Non-zero: files may be chosen while browsing for a directory. */
+extern int32_t Glim_fb_allowfiles;
+/** Non-zero (the default): names beginning with "." are listed. */
+extern int32_t Glim_fb_showdotfiles;
+/** Fixed browser width in percent, used when above 0 (-1 at start: computed
+    from the window's shape). */
+extern float glim_fb_width;
+/** Fixed browser height in percent, used with a fixed width. */
+extern float glim_fb_height;
+/** Shift of the browser from the window's centre, to the right, in percent. */
+extern float glim_fb_hcenter_offset;
+/** Shift of the browser from the window's centre, downwards, in percent. */
+extern float glim_fb_vcenter_offset;
+/** The entry box of the browser shown. */
+extern GlimObject *Glim_fb_filename_formbox;
+/** The filter box of the browser shown. */
+extern GlimObject *Glim_fb_wildcard_formbox;
 /** Alternative directories offered in the browser's menu. */
 extern GlimWordList *Glim_fb_altdirs;
 /** Today as a day number (years since 1900 x 372 + month x 31 + day),
@@ -1397,8 +1415,7 @@ void Glim_fbrowse_allowfiles(int allow);
 void Glim_fbrowse_showdotfiles(int show);
 /** Fixes the browser's size (used when width is above 0) and shifts it from
     the centre of the window, all in percent. */
-void Glim_fbrowse_size_hint(float width, float height, float hcenter_offset,
-                            float vcenter_offset);
+void Glim_fbrowse_size_hint(float width, float height, float hcenter_offset, float vcenter_offset);
 
 #ifdef __cplusplus
 }

@@ -49,7 +49,9 @@ std::vector<std::unique_ptr<std::string>> &altdir_names() {
 
 int day_number(const std::tm &t) { return t.tm_year * 372 + t.tm_mon * 31 + t.tm_mday; }
 
-std::string last_selected() { return std::string(Glim_fb_Selected, strnlen(Glim_fb_Selected, kNameBuffer - 1)); }
+std::string last_selected() {
+  return std::string(Glim_fb_Selected, strnlen(Glim_fb_Selected, kNameBuffer - 1));
+}
 
 void set_last_selected(const std::string &name) {
   std::memcpy(Glim_fb_Selected + kNameBuffer, Glim_fb_Selected, kNameBuffer);
@@ -61,7 +63,7 @@ void clear_selection() {
   Glim_fb_Selected[kNameBuffer] = '\0';
 }
 
-// Copies s into a caller's buffer of Glim_fb_maxlen bytes, or says why not.
+// True when s fits a caller's buffer of Glim_fb_maxlen bytes; else says why not.
 bool fits_caller(const std::string &s, const char *what) {
   if (static_cast<long>(s.size()) < static_cast<long>(Glim_fb_maxlen)) {
     return true;
@@ -133,27 +135,44 @@ GlimObject *label(GlimObject *parent, const char *text, float scale, float x, fl
 
 GlimObject *browse(const char *prompt, int maxlen, char *dirname, char *wildcard, char *filename,
                    void (*callback)(char *path, char *wildcard), int dirs_only) {
+  // The arguments may be the browser's own buffers (the prompt copy among
+  // them): copy them before anything is freed or overwritten.
+  const std::string prompt_s = prompt != nullptr ? prompt : "";
+  const std::string wildcard_s = wildcard != nullptr ? wildcard : "";
+  const std::string dir_s = dirname != nullptr ? dirname : ".";
+  if (maxlen < 2) {
+    std::printf("GlimError: file browser: buffers of %d bytes hold no name; not opened.\n", maxlen);
+    return nullptr;
+  }
+  if (dir_s.size() >= static_cast<std::size_t>(kNameBuffer)) {
+    std::printf("GlimError: file browser: the directory '%s' is longer than %d characters; "
+                "not opened.\n",
+                dir_s.c_str(), kNameBuffer - 1);
+    return nullptr;
+  }
+  if (wildcard_s.size() > static_cast<std::size_t>(kWildcardChars)) {
+    std::printf("Glim Warning: file browser: the wildcard is longer than %d characters; its "
+                "first %d are used.\n",
+                kWildcardChars, kWildcardChars);
+  }
   Glim_fbwindow_state = 0;
   remove_window();
   std::free(Glim_fb_prompt);
-  Glim_fb_prompt = strdup(prompt != nullptr ? prompt : "");
+  Glim_fb_prompt = strdup(prompt_s.c_str());
   Glim_fb_callback = callback;
   Glim_fb_maxlen = maxlen;
   Glim_fb_dnptr = dirname;
   Glim_fb_fnptr = filename;
   Glim_fb_wcptr = wildcard;
-  strcpy_safe(Glim_fb_wildcard, wildcard != nullptr ? wildcard : "", kWildcardChars + 1);
+  strcpy_safe(Glim_fb_wildcard, wildcard_s.c_str(), kWildcardChars + 1);
   Glim_fb_dirsonly = dirs_only;
+  // A row clicked in an earlier browser is not half of a double click here.
+  clear_selection();
   char dir[kNameBuffer];
-  strcpy_safe(dir, dirname != nullptr ? dirname : ".", sizeof dir);
-  if (dirname != nullptr && std::strlen(dirname) >= sizeof dir) {
-    std::printf("GlimError: file browser: the directory '%s' is longer than %d characters; "
-                "listing '.'.\n",
-                dirname, kNameBuffer - 1);
-    strcpy_safe(dir, ".", sizeof dir);
-  }
+  strcpy_safe(dir, dir_s.c_str(), sizeof dir);
   glim_reduce_pathname(dir);
-  if (dirname != nullptr && maxlen > 0) {
+  // The caller's directory is normalised in place when it still fits.
+  if (dirname != nullptr && std::strlen(dir) < static_cast<std::size_t>(maxlen)) {
     strcpy_safe(dirname, dir, maxlen);
   }
   return Glim_BrowseFiles0(Glim_fb_prompt, dir, Glim_fb_wildcard,
@@ -165,8 +184,7 @@ GlimObject *browse(const char *prompt, int maxlen, char *dirname, char *wildcard
 namespace glim::detail {
 
 std::vector<FbRow> fb_listing(const char *dir, const char *wildcard, bool dirs_only,
-                              bool allow_files, bool show_dot_files, int today,
-                              bool *opened) {
+                              bool allow_files, bool show_dot_files, int today, bool *opened) {
   std::vector<FbRow> rows;
   DIR *d = opendir(dir);
   if (opened != nullptr) {
@@ -192,8 +210,7 @@ std::vector<FbRow> fb_listing(const char *dir, const char *wildcard, bool dirs_o
   std::string base(dir, strnlen(dir, kStatPathChars));
   while (const dirent *e = readdir(d)) {
     const std::string name = e->d_name;
-    if (name == "." || (name[0] == '.' && !show_dot_files &&
-                        name != "..")) {
+    if (name == "." || (name[0] == '.' && !show_dot_files && name != "..")) {
       continue;
     }
     if (glim_ignored_file(name.c_str())) {
@@ -285,7 +302,9 @@ FbResolution fb_resolve(const char *dirname, const char *entry, bool dirs_only, 
   if (dir.size() > 1 && dir.back() == '/') {
     dir.pop_back();
   }
-  std::string path = dir.empty() ? std::string(buf) : dir + "/" + buf;
+  // An empty box stands for the directory listed itself (not "dir/.",
+  // which would grow by "/." with every OK).
+  std::string path = dir.empty() ? std::string(buf) : name.empty() ? dir : dir + "/" + buf;
   if (path.size() >= kNameBuffer) {
     r.action = FbAction::refuse;
     r.message = "the path is longer than " + std::to_string(kNameBuffer - 1) + " characters";
@@ -296,7 +315,7 @@ FbResolution fb_resolve(const char *dirname, const char *entry, bool dirs_only, 
   glim_eliminate_leading_dot(p);
   glim_reduce_pathname(p);
   r.path = p;
-  struct stat st{};
+  struct stat st {};
   const bool is_dir = ::stat(p, &st) == 0 && S_ISDIR(st.st_mode);
   if (is_dir && !(dirs_only && flag == 0)) {
     r.action = FbAction::enter;
@@ -348,6 +367,12 @@ GlimObject *Glim_BrowseFiles0(char *prompt, char *dirname, char *wildcard, char 
   const std::string wildcard_s(wildcard != nullptr ? wildcard : "",
                                wildcard != nullptr ? strnlen(wildcard, kWildcardChars) : 0);
   const std::string filename_s = filename != nullptr ? filename : "";
+  if (dirname != nullptr && std::strlen(dirname) >= static_cast<std::size_t>(kNameBuffer)) {
+    std::printf("GlimError: file browser: the directory '%s' is longer than %d characters; "
+                "not listed.\n",
+                dirname, kNameBuffer - 1);
+    return nullptr;
+  }
   char dir[kNameBuffer];
   strcpy_safe(dir, dirname != nullptr ? dirname : ".", sizeof dir);
 
@@ -425,9 +450,10 @@ GlimObject *Glim_BrowseFiles0(char *prompt, char *dirname, char *wildcard, char 
   Glim_fb_filename_formbox = entry;
   GlimMakeButton(w, " OK ", ok_pressed, nullptr, 4, 89.75f, 14, 5.5f);
 
+  // Placed by the browser's own width (in percent): between OK and the
+  // filter box whatever the window's size.
   Glim_Set_Text_Aspect(0.7f);
-  label(w, "File Types:",
-        1.2f, 3.3033707865168536f * std::sqrt(static_cast<float>(GlimWindowSizeX)), 91);
+  label(w, "File Types:", 1.2f, 3.3033707865168536f * std::sqrt(width), 91);
   Glim_Set_Text_Aspect(1.0f);
   Glim_fb_wildcard_formbox = GlimMakeTextFormBox(w, wildcard_s.c_str(), 10, wildcard_committed,
                                                  nullptr, 41, 89.75f, 22, 5.5f);
@@ -458,6 +484,10 @@ void Glim_fb_select_and_go(const char *dir) {
     return;
   }
   const std::string d = dir;
+  // Accepting reads the entry box: the directory goes there first.
+  if (Glim_fb_filename_formbox != nullptr) {
+    Glim_Modify_Text(Glim_fb_filename_formbox, d.c_str());
+  }
   set_last_selected(d);
   Glim_fb_select(d.c_str());
 }
@@ -472,9 +502,8 @@ void Glim_fb_accept(int flag) {
   if (Glim_fb_filename_formbox != nullptr) {
     Glim_Get_Text(Glim_fb_filename_formbox, text.data(), static_cast<int>(text.size()));
   }
-  const glim::detail::FbResolution r =
-      glim::detail::fb_resolve(Glim_fb_dirname, text.data(), Glim_fb_dirsonly != 0,
-                               Glim_fb_allowfiles != 0, flag);
+  const glim::detail::FbResolution r = glim::detail::fb_resolve(
+      Glim_fb_dirname, text.data(), Glim_fb_dirsonly != 0, Glim_fb_allowfiles != 0, flag);
   switch (r.action) {
   case glim::detail::FbAction::refuse:
     std::printf("GlimError: file browser: %s; not taken.\n", r.message.c_str());
@@ -494,7 +523,10 @@ void Glim_fb_accept(int flag) {
   case glim::detail::FbAction::accept:
     break;
   }
-  if (!fits_caller(r.path, "path")) {
+  // Each part goes into a caller's buffer of Glim_fb_maxlen bytes: one that
+  // does not fit is refused, the browser stays open and nothing is written.
+  if (!fits_caller(r.dir, "directory") || !fits_caller(r.file, "file name") ||
+      !fits_caller(Glim_fb_wildcard, "wildcard")) {
     return;
   }
   strcpy_safe(Glim_fb_filename, r.file.c_str(), kNameBuffer);
@@ -533,6 +565,7 @@ void Glim_fb_cancel(void) {
 
 void Glim_fbkilled(void) {
   Glim_fbwindow_state = 0;
+  clear_selection();
   // The window goes with its kill box; forget it and its boxes first.
   Glim_fbwindow = nullptr;
   Glim_fb_filename_formbox = nullptr;
@@ -551,8 +584,7 @@ void Glim_fbrowse_allowfiles(int allow) { Glim_fb_allowfiles = allow; }
 
 void Glim_fbrowse_showdotfiles(int show) { Glim_fb_showdotfiles = show; }
 
-void Glim_fbrowse_size_hint(float width, float height, float hcenter_offset,
-                            float vcenter_offset) {
+void Glim_fbrowse_size_hint(float width, float height, float hcenter_offset, float vcenter_offset) {
   glim_fb_width = width;
   glim_fb_height = height;
   glim_fb_hcenter_offset = hcenter_offset;

@@ -172,9 +172,16 @@ namespace {
 // Every global that names an object. Removing an object clears those that
 // name it; a new global of this sort belongs here too.
 GlimObject **const kObjectReferences[] = {
-    &GlimOuterWindow,       &Glim_Selected_Item,   &Glim_ClickedObject, &Glim_keyboard_focus,
-    &glim_highlighted_text, &glim_last_scrollable, &Glim_OpenMenu,
-    &Glim_fbwindow,         &Glim_fb_filename_formbox, &Glim_fb_wildcard_formbox,
+    &GlimOuterWindow,
+    &Glim_Selected_Item,
+    &Glim_ClickedObject,
+    &Glim_keyboard_focus,
+    &glim_highlighted_text,
+    &glim_last_scrollable,
+    &Glim_OpenMenu,
+    &Glim_fbwindow,
+    &Glim_fb_filename_formbox,
+    &Glim_fb_wildcard_formbox,
     &GlimOuterWindow,
     &Glim_Selected_Item,
     &Glim_ClickedObject,
