@@ -92,7 +92,7 @@ protected:
 
 TEST_F(FbListing, DirectoriesFirstEachSortedByteForByteNamesIntact) {
   const std::vector<FbRow> rows = list("");
-  const std::vector<std::string> want = {"..",  "a dir", "b_dir", ".hidden",
+  const std::vector<std::string> want = {"..",    "a dir", "b_dir", ".hidden",
                                          "Z.txt", kOdd,    "x.cpp", "y.c"};
   EXPECT_EQ(names(rows), want);
   for (const FbRow &r : rows) {
@@ -274,7 +274,7 @@ TEST(FbResolve, APathLongerThanTheBuffersIsRefusedNotCut) {
 
 // ---- the dialog in a real window ----
 
-std::vector<std::string> picked;  // the callback's paths
+std::vector<std::string> picked;    // the callback's paths
 std::vector<std::string> wildcards; // and wildcards
 void on_pick(char *path, char *wildcard) {
   picked.emplace_back(path);
@@ -316,8 +316,8 @@ protected:
   static std::vector<std::string> rows() {
     std::vector<std::pair<float, std::string>> found;
     GlimObject *l = list();
-    for (GlimObject *head : {l != nullptr ? l->children : nullptr,
-                             l != nullptr ? l->hidden_children : nullptr}) {
+    for (GlimObject *head :
+         {l != nullptr ? l->children : nullptr, l != nullptr ? l->hidden_children : nullptr}) {
       for (GlimObject *o = head; o != nullptr; o = o->next) {
         if (o->kind == GLIM_KIND_SELECTION_ITEM && o->children != nullptr) {
           found.emplace_back(o->y1, o->children->text);
@@ -381,8 +381,8 @@ TEST_F(FbWindow, ListsTheDirectoryAndDrawsIt) {
   ASSERT_NE(l, nullptr);
   EXPECT_TRUE(testsupport::near(s.at_percent(Glim_fbwindow->xleft + 1, Glim_fbwindow->ytop + 8),
                                 testsupport::rgb(0.8f, 0.8f, 0.8f), 8));
-  EXPECT_TRUE(testsupport::near(s.at_percent(l->xright - 3, l->ybottom - 3),
-                                testsupport::rgb(1, 1, 1), 8));
+  EXPECT_TRUE(
+      testsupport::near(s.at_percent(l->xright - 3, l->ybottom - 3), testsupport::rgb(1, 1, 1), 8));
   int dark = 0;
   for (float x = l->xleft; x < l->xright; x += 0.2f) {
     for (float y = l->ytop; y < l->ybottom; y += 0.2f) {
@@ -498,9 +498,8 @@ TEST_F(FbWindow, CancelAndTheKillBoxCloseWithoutCallingBack) {
   const float kx = (kill->xleft + kill->xright) / 2, ky = (kill->ytop + kill->ybottom) / 2;
   GlimUpdateCheck();
   input.move_to_percent(kx, ky);
-  ASSERT_TRUE(pump_until([&] {
-    return std::fabs(Glim_MouseX - kx) < 0.3f && std::fabs(Glim_MouseY - ky) < 0.3f;
-  }));
+  ASSERT_TRUE(pump_until(
+      [&] { return std::fabs(Glim_MouseX - kx) < 0.3f && std::fabs(Glim_MouseY - ky) < 0.3f; }));
   input.click(1);
   ASSERT_TRUE(pump_until([] { return Glim_fbwindow_state == 0; }));
   EXPECT_EQ(Glim_fbwindow, nullptr);
