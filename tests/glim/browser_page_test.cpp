@@ -70,9 +70,9 @@ protected:
     ASSERT_EQ(mkdir(dir_.file("the dir").c_str(), 0755), 0);
     std::ofstream(dir_.file(kOddName)) << "odd\n";
     std::ofstream(dir_.file("zz.txt")) << "last\n";
-    gallery_ = std::make_unique<Subprocess>(
-        std::vector<std::string>{GALLERY_BIN, "-page", "browser"},
-        std::vector<std::string>{"GALLERY_BROWSE_DIR=" + dir_.path()});
+    gallery_ =
+        std::make_unique<Subprocess>(std::vector<std::string>{GALLERY_BIN, "-page", "browser"},
+                                     std::vector<std::string>{"GALLERY_BROWSE_DIR=" + dir_.path()});
     ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
     const std::string out = gallery_->out();
     window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
@@ -81,8 +81,9 @@ protected:
     ASSERT_TRUE(x_->ok());
     input_ = std::make_unique<testsupport::XInput>(window_);
     ASSERT_TRUE(input_->ok()) << "no XTest on the server";
-    ASSERT_TRUE(wait_for([](const Snapshot &s) { return near(s.at_percent(50, 50), kBackdrop, 8); }))
-        << "the gallery never drew";
+    ASSERT_TRUE(wait_for([](const Snapshot &s) {
+      return near(s.at_percent(50, 50), kBackdrop, 8);
+    })) << "the gallery never drew";
     layout_ = std::make_unique<Layout>(input_->width(), input_->height());
   }
   void TearDown() override {
@@ -115,7 +116,8 @@ protected:
     ASSERT_TRUE(wait_for([&](const Snapshot &s) {
       return near(s.at_percent(l.x(97), l.y(50)), kBrowserGrey, 8) &&
              near(s.at_percent(l.x(90), l.row_y(12)), kWhite, 8);
-    })) << "the browser did not open: " << gallery_->out();
+    })) << "the browser did not open: "
+        << gallery_->out();
   }
   bool closed() {
     return wait_for([&](const Snapshot &s) {
