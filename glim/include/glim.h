@@ -1377,14 +1377,16 @@ extern int32_t glim_fb_current_day;
     bytes: directory, file name, wildcard) and passed, as a whole path, to
     callback with the wildcard. A path that would not fit the buffers is
     refused with an error line and the browser stays open. Replaces a browser
-    already open; returns the window. */
+    already open; returns the window, or null (with an error line) when
+    maxlen is below 2 or dirname is longer than 2047 characters. */
 GlimObject *Glim_Browse_Files(const char *prompt, int maxlen, char *dirname, char *wildcard,
                               char *filename, void (*callback)(char *path, char *wildcard));
 /** The same for choosing a directory: OK or Return on a directory returns
     it; files are listed but inert unless Glim_fbrowse_allowfiles(1). */
 GlimObject *Glim_Browse_Dirs(const char *prompt, int maxlen, char *dirname, char *wildcard,
                              char *filename, void (*callback)(char *path, char *wildcard));
-/** Builds (or rebuilds) the browser window on a directory; returns it. */
+/** Builds (or rebuilds) the browser window on a directory; returns it, or
+    null (with an error line) when dirname is longer than 2047 characters. */
 GlimObject *Glim_BrowseFiles0(char *prompt, char *dirname, char *wildcard, char *filename);
 /** A click on the row of name: puts it into the entry box; a second click
     on the same row accepts it. */

@@ -550,10 +550,17 @@ void Glim_fb_wildcard_accept(void) {
     Glim_Get_Text(Glim_fb_wildcard_formbox, text, sizeof text);
     strcpy_safe(Glim_fb_wildcard, text, sizeof Glim_fb_wildcard);
   }
+  // The entry box's text goes into the new box whole, however long.
+  std::vector<char> name(4 * kNameBuffer, '\0');
   if (Glim_fb_filename_formbox != nullptr) {
-    Glim_Get_Text(Glim_fb_filename_formbox, Glim_fb_filename, kNameBuffer);
+    Glim_Get_Text(Glim_fb_filename_formbox, name.data(), static_cast<int>(name.size()));
+  } else {
+    strcpy_safe(name.data(), Glim_fb_filename, static_cast<int>(name.size()));
   }
-  Glim_BrowseFiles0(Glim_fb_prompt, Glim_fb_dirname, Glim_fb_wildcard, Glim_fb_filename);
+  if (std::strlen(name.data()) < static_cast<std::size_t>(kNameBuffer)) {
+    strcpy_safe(Glim_fb_filename, name.data(), kNameBuffer);
+  }
+  Glim_BrowseFiles0(Glim_fb_prompt, Glim_fb_dirname, Glim_fb_wildcard, name.data());
 }
 
 void Glim_fb_cancel(void) {

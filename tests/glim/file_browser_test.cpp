@@ -439,6 +439,22 @@ TEST_F(FbWindow, OkOnADirectoryEntersItAndScrollingForgetsTheRowClicked) {
   EXPECT_EQ(picked[0], dir_.file("sub/f12.txt"));
 }
 
+TEST_F(FbWindow, FilterListsAnewAndKeepsTheEntryBoxWhole) {
+  make_file(dir_.file("prog.cpp"));
+  strcpy_safe(dn_, dir_.path().c_str(), sizeof dn_);
+  ASSERT_NE(Glim_Browse_Files("Pick", sizeof dn_, dn_, wc_, fn_, on_pick), nullptr);
+  ASSERT_EQ(rows().size(), 5u) << "*.txt: .., sub and three files";
+  const std::string typed(3000, 'q'); // longer than the browser's own buffer
+  Glim_Modify_Text(Glim_fb_filename_formbox, typed.c_str());
+  Glim_Modify_Text(Glim_fb_wildcard_formbox, "*.c");
+  Glim_fb_wildcard_accept();
+  const std::vector<std::string> r = rows();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[2].substr(r[2].size() - 10), "  prog.cpp");
+  EXPECT_EQ(entry_text(), typed);
+  EXPECT_EQ(std::string(Glim_fb_wildcard), "*.c");
+}
+
 TEST_F(FbWindow, AnAlternativeDirectoryIsEnteredAtOnce) {
   Glim_fb_add_optional_dirfile(dir_.file("sub").c_str());
   strcpy_safe(dn_, dir_.path().c_str(), sizeof dn_);
