@@ -240,10 +240,9 @@ struct Page {
 };
 
 const Page kPages[] = {
-    {"basics", gallery::add_basics_page},
-    {"widgets", gallery::add_widgets_page},
-    {"menus", gallery::add_menus_page},
-    {"gadgets", gallery::add_gadgets_page},
+    {"basics", gallery::add_basics_page},   {"widgets", gallery::add_widgets_page},
+    {"menus", gallery::add_menus_page},     {"gadgets", gallery::add_gadgets_page},
+    {"browser", gallery::add_browser_page},
 };
 
 // Takes "-page NAME" out of the arguments (the rest are the toolkit's) and

@@ -21,5 +21,7 @@ void add_widgets_page(GlimObject *outer);
 // Menus with a submenu and a disabled item, buttons with hover boxes.
 void add_menus_page(GlimObject *outer);
 void add_gadgets_page(GlimObject *outer);
+// Two buttons that open the file browser, for a file and for a directory.
+void add_browser_page(GlimObject *outer);
 
 } // namespace gallery

@@ -1322,6 +1322,106 @@ void Glim_Apply_Test_Stimuli(const char *path);
     lets the paused playback go on (param is not used). */
 void Glim_Resume_Playback(void *param);
 
+/* ---- File browser ------------------------------------------------------------ */
+
+/** The browser window (its content panel) while one is shown, else null. */
+extern GlimObject *Glim_fbwindow;
+/** 1 while the browser is shown, 0 once it is cancelled, accepted or killed. */
+extern int32_t Glim_fbwindow_state;
+/** The browser's copy of the caller's prompt. */
+extern char *Glim_fb_prompt;
+/** The caller's callback: the whole path chosen and the wildcard text. */
+extern void (*Glim_fb_callback)(char *path, char *wildcard);
+/** Size of the caller's buffers (with the NUL). */
+extern int32_t Glim_fb_maxlen;
+/** The caller's directory buffer, written when a choice is accepted. */
+extern char *Glim_fb_dnptr;
+/** The caller's file-name buffer, written when a choice is accepted. */
+extern char *Glim_fb_fnptr;
+/** The caller's wildcard buffer, written when a choice is accepted. */
+extern char *Glim_fb_wcptr;
+/** The directory listed. */
+extern char Glim_fb_dirname[2048];
+/** The entry box's text, kept over a rebuild of the browser. */
+extern char Glim_fb_filename[2048];
+/** The filter text (at most 500 characters). */
+extern char Glim_fb_wildcard[512];
+/** The row clicked last (first 2048 bytes) and the one before it. */
+extern char Glim_fb_Selected[4096];
+/** 1 while browsing for a directory. */
+extern int32_t Glim_fb_dirsonly;
+/** Non-zero: files may be chosen while browsing for a directory. */
+extern int32_t Glim_fb_allowfiles;
+/** Non-zero (the default): names beginning with "." are listed. */
+extern int32_t Glim_fb_showdotfiles;
+/** Fixed browser width in percent, used when above 0 (-1 at start: computed
+    from the window's shape). */
+extern float glim_fb_width;
+/** Fixed browser height in percent, used with a fixed width. */
+extern float glim_fb_height;
+/** Shift of the browser from the window's centre, to the right, in percent. */
+extern float glim_fb_hcenter_offset;
+/** Shift of the browser from the window's centre, downwards, in percent. */
+extern float glim_fb_vcenter_offset;
+/** The entry box of the browser shown. */
+extern GlimObject *Glim_fb_filename_formbox;
+/** The filter box of the browser shown. */
+extern GlimObject *Glim_fb_wildcard_formbox;
+/** Alternative directories offered in the browser's menu. */
+extern GlimWordList *Glim_fb_altdirs;
+/** Today as a day number (years since 1900 x 372 + month x 31 + day),
+    computed at the first browse. */
+extern int32_t glim_fb_current_day;
+
+/** Opens the file browser on dirname (normalised in place) listing the files
+    that match wildcard (words between blanks and "*", each matched as a
+    substring; empty: every file). A file accepted by a second click on its
+    row, OK or Return is written into the caller's buffers (each maxlen
+    bytes: directory, file name, wildcard) and passed, as a whole path, to
+    callback with the wildcard. A path that would not fit the buffers is
+    refused with an error line and the browser stays open. Replaces a browser
+    already open; returns the window, or null (with an error line) when
+    maxlen is below 2 or dirname is longer than 2047 characters. */
+GlimObject *Glim_Browse_Files(const char *prompt, int maxlen, char *dirname, char *wildcard,
+                              char *filename, void (*callback)(char *path, char *wildcard));
+/** The same for choosing a directory: OK or Return on a directory returns
+    it; files are listed but inert unless Glim_fbrowse_allowfiles(1). */
+GlimObject *Glim_Browse_Dirs(const char *prompt, int maxlen, char *dirname, char *wildcard,
+                             char *filename, void (*callback)(char *path, char *wildcard));
+/** Builds (or rebuilds) the browser window on a directory; returns it, or
+    null (with an error line) when dirname is longer than 2047 characters. */
+GlimObject *Glim_BrowseFiles0(char *prompt, char *dirname, char *wildcard, char *filename);
+/** A click on the row of name: puts it into the entry box; a second click
+    on the same row accepts it. */
+void Glim_fb_select(const char *name);
+/** Accepts an alternative directory at once. */
+void Glim_fb_select_and_go(const char *dir);
+/** Accepts the entry box's text: enters a directory, or ends the dialog
+    with a file (flag 0 from OK or Return, 1 from a second click; OK or
+    Return on a directory returns it when browsing for directories). */
+void Glim_fb_accept(int flag);
+/** The entry box's commit callback: Glim_fb_accept(flag). */
+void Glim_fb_accept2(GlimObject *box, int flag);
+/** Reads the filter box and lists the directory anew. */
+void Glim_fb_wildcard_accept(void);
+/** Closes the browser without calling the caller's callback. */
+void Glim_fb_cancel(void);
+/** The browser window's kill function: the browser is closed. */
+void Glim_fbkilled(void);
+/** Forgets the rows clicked last. */
+void Glim_fb_clear_last_selected(void);
+/** Adds a directory to the browser's menu of alternative directories. */
+void Glim_fb_add_optional_dirfile(const char *dir);
+/** Empties the menu of alternative directories. */
+void Glim_fb_clear_optional_dirfiles(void);
+/** Lets files be chosen while browsing for directories (non-zero). */
+void Glim_fbrowse_allowfiles(int allow);
+/** Lists names that begin with "." (non-zero, the default) or hides them. */
+void Glim_fbrowse_showdotfiles(int show);
+/** Fixes the browser's size (used when width is above 0) and shifts it from
+    the centre of the window, all in percent. */
+void Glim_fbrowse_size_hint(float width, float height, float hcenter_offset, float vcenter_offset);
+
 #ifdef __cplusplus
 }
 #endif

@@ -165,6 +165,7 @@ void reset_scene();             // scene.cpp
 void reset_render_quality();    // render_quality.cpp
 void reset_startup_options();   // window_x11.cpp
 void reset_file_paths();        // file_paths.cpp
+void reset_file_browser();      // file_browser.cpp
 
 // ---- clock ----
 
@@ -635,6 +636,32 @@ void strip_chart_add(StripChart &chart, float value, std::vector<float> &xs);
 // plot's line in the release table (object_release.cpp).
 void plot_release(GlimObject *plot);
 
+// ---- file browser ----
+
+// One row of a directory listing: its text as shown, the entry's name, and
+// whether a click on it does anything.
+struct FbRow {
+  std::string text;
+  std::string name;
+  bool is_dir = false;
+  bool selectable = false;
+};
+// The rows of a directory, sub-directories first, each group sorted by name
+// byte for byte; today is a day number (years since 1900 x 372 + month x 31
+// + day). opened (may be null) tells whether the directory could be read.
+std::vector<FbRow> fb_listing(const char *dir, const char *wildcard, bool dirs_only,
+                              bool allow_files, bool show_dot_files, int today, bool *opened);
+
+enum class FbAction { refuse, nothing, enter, accept };
+// What accepting the entry box's text in directory dirname does: enter a
+// directory (path), accept a path (split into dir and file), nothing, or
+// refuse it (message says why).
+struct FbResolution {
+  FbAction action = FbAction::nothing;
+  std::string path, dir, file, message;
+};
+FbResolution fb_resolve(const char *dirname, const char *entry, bool dirs_only, bool allow_files,
+                        int flag);
 // ---- selection lists and tabbed panels ----
 // A list coordinator's line in the release table (selection_list.cpp): the
 // other list's links back to its list are cleared, so no link names a list

@@ -29,6 +29,31 @@ GlimObject *glim_highlighted_text = nullptr; // keyboard: the selection's highli
 GlimObject *glim_last_scrollable = nullptr;  // sliders: what the wheel scrolls
 GlimObject *Glim_OpenMenu = nullptr;         // menus: the innermost open menu
 
+// ---- file browser ----------------------------------------------------------------
+GlimObject *Glim_fbwindow = nullptr;
+int32_t Glim_fbwindow_state = 0;
+char *Glim_fb_prompt = nullptr;
+void (*Glim_fb_callback)(char *path, char *wildcard) = nullptr;
+int32_t Glim_fb_maxlen = 0;
+char *Glim_fb_dnptr = nullptr;
+char *Glim_fb_fnptr = nullptr;
+char *Glim_fb_wcptr = nullptr;
+char Glim_fb_dirname[2048] = "";
+char Glim_fb_filename[2048] = "";
+char Glim_fb_wildcard[512] = "";
+char Glim_fb_Selected[4096] = "";
+int32_t Glim_fb_dirsonly = 0;
+int32_t Glim_fb_allowfiles = 0;
+int32_t Glim_fb_showdotfiles = 1;
+float glim_fb_width = -1.0f;
+float glim_fb_height = 0.0f;
+float glim_fb_hcenter_offset = 0.0f;
+float glim_fb_vcenter_offset = 0.0f;
+GlimObject *Glim_fb_filename_formbox = nullptr;
+GlimObject *Glim_fb_wildcard_formbox = nullptr;
+GlimWordList *Glim_fb_altdirs = nullptr;
+int32_t glim_fb_current_day = 0;
+
 // ---- window, GL context and start-up ----------------------------------------------
 // The Xlib-typed ones that glim.h leaves out (the visual, the size hints)
 // live in window_x11.cpp.
@@ -154,6 +179,16 @@ GlimObject **const kObjectReferences[] = {
     &glim_highlighted_text,
     &glim_last_scrollable,
     &Glim_OpenMenu,
+    &Glim_fbwindow,
+    &Glim_fb_filename_formbox,
+    &Glim_fb_wildcard_formbox,
+    &GlimOuterWindow,
+    &Glim_Selected_Item,
+    &Glim_ClickedObject,
+    &Glim_keyboard_focus,
+    &glim_highlighted_text,
+    &glim_last_scrollable,
+    &Glim_OpenMenu,
     &glim_pulldown_mousehighlight,
     &glim_hover_active_box,
     &GlimOuterWindow,
@@ -202,6 +237,28 @@ const Initial kToolkitGlobals[] = {
     Initial(glim_highlighted_text),
     Initial(glim_last_scrollable),
     Initial(Glim_OpenMenu),
+    // file browser (its prompt and directory menu are freed by its reset)
+    Initial(Glim_fbwindow),
+    Initial(Glim_fbwindow_state),
+    Initial(Glim_fb_callback),
+    Initial(Glim_fb_maxlen),
+    Initial(Glim_fb_dnptr),
+    Initial(Glim_fb_fnptr),
+    Initial(Glim_fb_wcptr),
+    Initial(Glim_fb_dirname),
+    Initial(Glim_fb_filename),
+    Initial(Glim_fb_wildcard),
+    Initial(Glim_fb_Selected),
+    Initial(Glim_fb_dirsonly),
+    Initial(Glim_fb_allowfiles),
+    Initial(Glim_fb_showdotfiles),
+    Initial(glim_fb_width),
+    Initial(glim_fb_height),
+    Initial(glim_fb_hcenter_offset),
+    Initial(glim_fb_vcenter_offset),
+    Initial(Glim_fb_filename_formbox),
+    Initial(Glim_fb_wildcard_formbox),
+    Initial(glim_fb_current_day),
     // start-up options and settings that no window depends on
     Initial(glim_render_quality_hint),
     Initial(Glim_verbose),
@@ -309,6 +366,7 @@ void (*const kAreaResets[])() = {
     glim::detail::reset_startup_options,   // window_x11.cpp
     glim::detail::use_wall_clock,          // clock.cpp
     glim::detail::reset_file_paths,        // file_paths.cpp
+    glim::detail::reset_file_browser,      // file_browser.cpp
     glim::detail::reset_tabs,              // tabs.cpp
     glim::detail::reset_hover,             // hover.cpp
     glim::detail::reset_images,            // image.cpp: the image cache

@@ -198,6 +198,17 @@ bool inside(const GlimObject *list, const GlimObject *row) {
   return row->ytop >= list->ytop && row->ybottom <= list->ybottom;
 }
 
+// A list of the file browser's window: scrolling it makes the row under a
+// second click another one, so the browser forgets the row clicked last.
+bool in_file_browser(const GlimObject *list) {
+  for (const GlimObject *o = list; o != nullptr && Glim_fbwindow != nullptr; o = o->parent) {
+    if (o == Glim_fbwindow) {
+      return true;
+    }
+  }
+  return false;
+}
+
 } // namespace
 
 namespace glim::detail {
@@ -424,6 +435,9 @@ void Glim_scrolllist(GlimObject *list, float value) {
     }
   }
   ++Glim_Display_Changed;
+  if (in_file_browser(list)) {
+    Glim_fb_clear_last_selected();
+  }
 
   if (glim::detail::list_scroll_state(list) == glim::detail::kMasterHasBar) {
     for (GlimObject *o = list->children; o != nullptr; o = o->next) {

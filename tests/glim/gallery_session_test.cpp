@@ -15,11 +15,15 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -231,7 +235,42 @@ struct Session {
   const char *look_what;
   const char *page = "basics";         // the gallery page it runs on (-page)
   std::vector<std::string> never = {}; // lines that must not appear at all
+  // What the scratch directory holds before the gallery starts there, its
+  // environment, and the look of the page ready to be operated (null: the
+  // page's own drawn check).
+  std::function<void(const std::string &dir)> prepare = nullptr;
+  std::vector<std::string> env = {};
+  std::function<bool(const Snapshot &)> ready = nullptr;
 };
+
+// The browser page (examples/gallery/browser_page.cpp) on the 1024 x 768
+// gallery: its buttons, and where the file browser puts its list rows
+// (the browser is 85 s wide and 80 / s high, s = sqrt(768 / 1024), centred,
+// under a title bar of sqrt(0.008 x height + 0.1) x 550 / 768 x 4; its list
+// takes (3.5, 13.25, 91, 60) of the content in 13 rows).
+const Box kPickFile = {1, 4, 11, 7};
+const Rgb kBrowseBackdrop = rgb(0.55f, 0.65f, 0.8f);
+const Box kBrowserContent = [] {
+  const float s = std::sqrt(768.0f / 1024.001f);
+  const float w = 85 * s, h = 80 / s;
+  const float bar = std::sqrt(0.008f * h + 0.1f) * (550.0f / 768.0f) * 4;
+  return Box{50 - w / 2, 50 - h / 2 + bar, w, h - bar};
+}();
+const Box kBrowserList = kBrowserContent.in(3.5f, 13.25f, 91, 60);
+float browser_row_y(int k) { return kBrowserList.t + kBrowserList.h * (k + 0.5f) / 13; }
+const char kQuotedName[] = "it's a \"quoted\" name.txt";
+
+// A directory whose listing never changes: fixed names, sizes and dates.
+void make_pick_dir(const std::string &dir) {
+  const std::string pick = dir + "/pick";
+  mkdir(pick.c_str(), 0755);
+  for (const std::string &name : {std::string(kQuotedName), std::string("notes.txt")}) {
+    const std::string path = pick + "/" + name;
+    std::ofstream(path) << name << "\n";
+    const utimbuf fixed{1000000000, 1000000000}; // September 2001
+    utime(path.c_str(), &fixed);
+  }
+}
 
 const Session kSessionTable[] = {
     {"buttons",
@@ -393,6 +432,26 @@ const Session kSessionTable[] = {
      "the meters at 80: eight lamps of the column lit, only the red light on, the vertical bar's "
      "blue to 40 and the horizontal bar to 80",
      "gadgets"},
+    {"browser_pick",
+     [](Hands &h) {
+       // The browser opened; notes.txt clicked, then the quoted name twice.
+       h.click(kPickFile);
+       h.click_at(kBrowserList.l + 20, browser_row_y(2));
+       h.click_at(kBrowserList.l + 20, browser_row_y(1));
+       h.click_at(kBrowserList.l + 20, browser_row_y(1));
+       h.wait_line(std::string("picked pick/") + kQuotedName);
+     },
+     {std::string("picked pick/") + kQuotedName},
+     false,
+     [](const Snapshot &s) {
+       return !near(s.at_percent(kPickFile.cx(), kPickFile.cy()), kBrowseBackdrop, 8) &&
+              near(s.at_percent(kBrowserList.cx(), kBrowserList.cy()), kBrowseBackdrop, 8);
+     },
+     "the browser gone, the page's backdrop where its list was, the button still there",
+     "browser",
+     make_pick_dir,
+     {"GALLERY_BROWSE_DIR=pick"},
+     [](const Snapshot &s) { return near(s.at_percent(50, 50), kBrowseBackdrop, 8); }},
 };
 
 // Test names and failure messages show a session by its name.
@@ -407,10 +466,14 @@ protected:
   }
 
   // The gallery in the scratch directory, where the capture file lies.
-  void start(const std::string &option, const std::string &page) {
+  void start(const std::string &option, const Session &s) {
+    if (s.prepare) {
+      s.prepare(dir_.path());
+    }
     gallery_ = std::make_unique<Subprocess>(
         std::vector<std::string>{"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir_.path(),
-                                 GALLERY_BIN, "-page", page, option});
+                                 GALLERY_BIN, "-page", s.page, option},
+        s.env);
     ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
     const std::string out = gallery_->out();
     window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
@@ -458,9 +521,10 @@ protected:
   }
 
   void record(const Session &s) {
-    start("-glim_test_capture", s.page);
-    ASSERT_TRUE(wait_for([&](const Snapshot &snap) { return drawn(s.page, snap); }))
-        << "the gallery never drew";
+    start("-glim_test_capture", s);
+    ASSERT_TRUE(wait_for([&](const Snapshot &snap) {
+      return s.ready ? s.ready(snap) : drawn(s.page, snap);
+    })) << "the gallery never drew";
     input_->focus();
     Hands hands{*input_, [this](const std::string &l) { return line(l); }};
     s.record(hands);
@@ -479,7 +543,7 @@ protected:
 
   void replay(const Session &s) {
     std::filesystem::copy_file(kSessions + s.name + ".xml", dir_.file("glim_test_capture.xml"));
-    start("-glim_test_play", s.page);
+    start("-glim_test_play", s);
     ASSERT_TRUE(line("Applying automatic GLIM test stimulus from file 'glim_test_capture.xml'."))
         << gallery_->out();
     if (s.pauses) {
