@@ -449,6 +449,7 @@ const Session kSessionTable[] = {
      },
      "the browser gone, the page's backdrop where its list was, the button still there",
      "browser",
+     {},
      make_pick_dir,
      {"GALLERY_BROWSE_DIR=pick"},
      [](const Snapshot &s) { return near(s.at_percent(50, 50), kBrowseBackdrop, 8); }},
