@@ -3,33 +3,24 @@
 // the file browser on a scratch directory and pick a file by clicking its
 // row twice, or a directory by its row and OK; the gallery's output lines
 // tell what the callback got, pixels tell when the browser is up and gone.
-#include "subprocess.h"
-#include "x_input.h"
+#include "gallery_run.h"
 #include "x_server.h"
-#include "x_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::near;
 using testsupport::Rgb;
 using testsupport::rgb;
 using testsupport::Snapshot;
-using testsupport::Subprocess;
 
-constexpr auto kPatience = 30s;
 const Rgb kBackdrop = rgb(0.55f, 0.65f, 0.8f);
 const Rgb kBrowserGrey = rgb(0.8f, 0.8f, 0.8f);
 const Rgb kWhite = rgb(1, 1, 1);
@@ -63,52 +54,28 @@ struct Layout {
 
 const std::string kOddName = "it's a \"quoted\" name.txt";
 
-class BrowserPage : public ::testing::Test {
+class BrowserPage : public ::testing::Test, public testsupport::GalleryRun {
 protected:
+  BrowserPage() : GalleryRun(GALLERY_BIN, TEST_OUTPUT_DIR) {}
+
   void SetUp() override {
     ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
     ASSERT_EQ(mkdir(dir_.file("the dir").c_str(), 0755), 0);
     std::ofstream(dir_.file(kOddName)) << "odd\n";
     std::ofstream(dir_.file("zz.txt")) << "last\n";
-    gallery_ =
-        std::make_unique<Subprocess>(std::vector<std::string>{GALLERY_BIN, "-page", "browser"},
-                                     std::vector<std::string>{"GALLERY_BROWSE_DIR=" + dir_.path()});
-    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
-    const std::string out = gallery_->out();
-    window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
-    ASSERT_NE(window_, 0u);
-    x_ = std::make_unique<testsupport::XConnection>();
-    ASSERT_TRUE(x_->ok());
-    input_ = std::make_unique<testsupport::XInput>(window_);
-    ASSERT_TRUE(input_->ok()) << "no XTest on the server";
+    ASSERT_NO_FATAL_FAILURE(start({"-page", "browser"}, {"GALLERY_BROWSE_DIR=" + dir_.path()}));
     ASSERT_TRUE(wait_for([](const Snapshot &s) {
       return near(s.at_percent(50, 50), kBackdrop, 8);
     })) << "the gallery never drew";
-    layout_ = std::make_unique<Layout>(input_->width(), input_->height());
+    layout_ = std::make_unique<Layout>(in().width(), in().height());
   }
   void TearDown() override {
     if (HasFailure()) {
-      x_->grab(window_).save_ppm(std::string(TEST_OUTPUT_DIR) + "/browser-page-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".ppm");
+      save(std::string("browser-page-") +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
   }
 
-  bool wait_for(const std::function<bool(const Snapshot &)> &check) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const Snapshot s = x_->grab(window_);
-      if (s.width > 0 && check(s)) {
-        return true;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return false;
-  }
-  void click_at(float x, float y) {
-    input_->move_to_percent(x, y);
-    input_->click(1);
-  }
   // Opens the browser with a page button and waits until its list shows.
   void open(float x, float y) {
     click_at(x, y);
@@ -117,20 +84,15 @@ protected:
       return near(s.at_percent(l.x(97), l.y(50)), kBrowserGrey, 8) &&
              near(s.at_percent(l.x(90), l.row_y(12)), kWhite, 8);
     })) << "the browser did not open: "
-        << gallery_->out();
+        << process().out();
   }
   bool closed() {
     return wait_for([&](const Snapshot &s) {
       return near(s.at_percent(layout_->x(90), layout_->row_y(12)), kBackdrop, 8);
     });
   }
-  bool line(const std::string &text) { return gallery_->wait_for_out(text + "\n", kPatience); }
 
   testsupport::TempDir dir_;
-  std::unique_ptr<Subprocess> gallery_;
-  unsigned long window_ = 0;
-  std::unique_ptr<testsupport::XConnection> x_;
-  std::unique_ptr<testsupport::XInput> input_;
   std::unique_ptr<Layout> layout_;
 };
 
@@ -142,9 +104,9 @@ TEST_F(BrowserPage, TwoClicksOnAFileRowPickItWithItsNameIntact) {
   click_at(l.row_x(), l.row_y(3));
   click_at(l.row_x(), l.row_y(2));
   click_at(l.row_x(), l.row_y(2));
-  ASSERT_TRUE(line("picked " + dir_.file(kOddName))) << gallery_->out();
+  ASSERT_TRUE(wait_line("picked " + dir_.file(kOddName))) << process().out();
   EXPECT_TRUE(closed()) << "the browser went away";
-  EXPECT_EQ(testsupport::count_of(gallery_->out(), "picked"), 1) << gallery_->out();
+  EXPECT_EQ(testsupport::count_of(process().out(), "picked"), 1) << process().out();
 }
 
 TEST_F(BrowserPage, ADirectoryIsPickedByItsRowAndOkWhileFilesStayInert) {
@@ -154,9 +116,9 @@ TEST_F(BrowserPage, ADirectoryIsPickedByItsRowAndOkWhileFilesStayInert) {
   click_at(l.row_x(), l.row_y(3));
   click_at(l.row_x(), l.row_y(1));
   click_at(l.ok_x(), l.ok_y());
-  ASSERT_TRUE(line("picked directory " + dir_.file("the dir"))) << gallery_->out();
+  ASSERT_TRUE(wait_line("picked directory " + dir_.file("the dir"))) << process().out();
   EXPECT_TRUE(closed());
-  EXPECT_EQ(testsupport::count_of(gallery_->out(), "picked"), 1) << gallery_->out();
+  EXPECT_EQ(testsupport::count_of(process().out(), "picked"), 1) << process().out();
 }
 
 TEST_F(BrowserPage, TwoClicksOnADirectoryEnterItAndCancelPicksNothing) {
@@ -176,7 +138,7 @@ TEST_F(BrowserPage, TwoClicksOnADirectoryEnterItAndCancelPicksNothing) {
   // Cancel: (84, 89.75, 11, 5.5) of the content.
   click_at(l.x(89.5f), l.ok_y());
   EXPECT_TRUE(closed());
-  EXPECT_EQ(testsupport::count_of(gallery_->out(), "picked"), 0) << gallery_->out();
+  EXPECT_EQ(testsupport::count_of(process().out(), "picked"), 0) << process().out();
 }
 
 } // namespace

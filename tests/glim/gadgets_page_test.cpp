@@ -3,22 +3,15 @@
 // meters, the snapshot button writes the window to a file, and the form on
 // the layout grid takes typing. Real input events through XTest; pixels
 // read back from the window.
-#include "subprocess.h"
-#include "x_input.h"
+#include "gallery_run.h"
 #include "x_server.h"
-#include "x_window.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -26,7 +19,6 @@ using namespace std::chrono_literals;
 using testsupport::near;
 using testsupport::Rgb;
 using testsupport::Snapshot;
-using testsupport::Subprocess;
 
 struct Box {
   float l, t, w, h;
@@ -105,65 +97,31 @@ bool icon_shown(const Snapshot &s) {
          near(s.at_percent(kIcon.x(0.8f), kIcon.y(0.8f)), kMagenta, 6);
 }
 
-class GadgetsPage : public ::testing::Test {
+class GadgetsPage : public ::testing::Test, public testsupport::GalleryRun {
 protected:
+  GadgetsPage() : GalleryRun(GALLERY_BIN, TEST_OUTPUT_DIR) {}
+
   void SetUp() override {
     ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
     // The snapshot button writes into the gallery's working directory.
-    ASSERT_NE(getcwd(saved_cwd_, sizeof saved_cwd_), nullptr);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    gallery_ =
-        std::make_unique<Subprocess>(std::vector<std::string>{GALLERY_BIN, "-page", "gadgets"});
-    ASSERT_EQ(chdir(saved_cwd_), 0);
-    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
-    const std::string out = gallery_->out();
-    window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
-    ASSERT_NE(window_, 0u);
-    x_ = std::make_unique<testsupport::XConnection>();
-    ASSERT_TRUE(x_->ok());
-    input_ = std::make_unique<testsupport::XInput>(window_);
-    ASSERT_TRUE(input_->ok()) << "no XTest on the server";
+    ASSERT_NO_FATAL_FAILURE(start({"-page", "gadgets"}, {}, dir_.path()));
     ASSERT_TRUE(wait_for(image_shown)) << "the image panel never showed its image";
-    input_->focus();
+    in().focus();
   }
   void TearDown() override {
     if (HasFailure()) {
-      x_->grab(window_).save_ppm(std::string(TEST_OUTPUT_DIR) + "/gadgets-page-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".ppm");
+      save(std::string("gadgets-page-") +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
   }
 
-  bool wait_for(const std::function<bool(const Snapshot &)> &check) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const Snapshot s = x_->grab(window_);
-      if (s.width > 0 && check(s)) {
-        return true;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return false;
-  }
-  bool line(const std::string &text) {
-    return gallery_->wait_for_out(text + "\n", kPatience) ||
-           (ADD_FAILURE() << gallery_->out(), false);
-  }
-  void click_at(const Box &b) {
-    input_->move_to_percent(b.cx(), b.cy());
-    input_->click(1);
-  }
+  void click_at(const Box &b) { GalleryRun::click_at(b.cx(), b.cy()); }
 
   testsupport::TempDir dir_;
-  char saved_cwd_[4096] = {};
-  std::unique_ptr<Subprocess> gallery_;
-  unsigned long window_ = 0;
-  std::unique_ptr<testsupport::XConnection> x_;
-  std::unique_ptr<testsupport::XInput> input_;
 };
 
 TEST_F(GadgetsPage, ShowsTheImageTheIconAndTheMetersAtTheirLevel) {
-  const Snapshot s = x_->grab(window_);
+  const Snapshot s = grab();
   s.save_ppm(std::string(TEST_OUTPUT_DIR) + "/gallery-gadgets.ppm");
   EXPECT_TRUE(image_shown(s));
   EXPECT_TRUE(icon_shown(s));
@@ -208,7 +166,7 @@ TEST_F(GadgetsPage, LevelButtonsMoveTheMeters) {
   ASSERT_TRUE(line("level 60"));
   EXPECT_TRUE(wait_for([](const Snapshot &s) { return near(lamp(s, 4), kLampLit, 8); }))
       << "the sixth lamp from the bottom lights at 60";
-  EXPECT_FALSE(near(lamp(x_->grab(window_), 3), kLampLit, 8));
+  EXPECT_FALSE(near(lamp(grab(), 3), kLampLit, 8));
 }
 
 TEST_F(GadgetsPage, IconAndSnapshotButtonsCallBackAndTheSnapshotIsTheWindow) {
@@ -239,7 +197,7 @@ TEST_F(GadgetsPage, IconAndSnapshotButtonsCallBackAndTheSnapshotIsTheWindow) {
 
 TEST_F(GadgetsPage, GridFormTakesTypingAndItsButtonCallsBack) {
   click_at(kNameField);
-  input_->type("Ada\n");
+  in().type("Ada\n");
   ASSERT_TRUE(line("form Name: Ada"));
   click_at(kSend);
   ASSERT_TRUE(line("button Send"));
@@ -250,9 +208,9 @@ TEST_F(GadgetsPage, GridFormTakesTypingAndItsButtonCallsBack) {
 TEST_F(GadgetsPage, ClosesOnRequestAndEndsCleanly) {
   click_at(kSnapshot);
   ASSERT_TRUE(line("snapshot gallery-snapshot.ppm"));
-  x_->send_wm_delete(window_);
-  EXPECT_EQ(gallery_->wait(kPatience), 0) << gallery_->err();
-  EXPECT_EQ(gallery_->err().find("Sanitizer"), std::string::npos) << gallery_->err();
+  x().send_wm_delete(window());
+  EXPECT_EQ(process().wait(kPatience), 0) << process().err();
+  EXPECT_EQ(process().err().find("Sanitizer"), std::string::npos) << process().err();
 }
 
 } // namespace

@@ -8,10 +8,8 @@
 // environment each test instead drives a gallery that runs with
 // -glim_test_capture through XTest, checks the same outcome live and writes
 // the capture file into the source tree's sessions directory.
-#include "subprocess.h"
-#include "x_input.h"
+#include "gallery_run.h"
 #include "x_server.h"
-#include "x_window.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -25,9 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -37,7 +33,6 @@ using testsupport::near;
 using testsupport::Rgb;
 using testsupport::rgb;
 using testsupport::Snapshot;
-using testsupport::Subprocess;
 
 const std::string kSessions = std::string(TEST_SOURCE_DIR) + "/glim/sessions/";
 
@@ -458,8 +453,10 @@ const Session kSessionTable[] = {
 // Test names and failure messages show a session by its name.
 void PrintTo(const Session &s, std::ostream *os) { *os << s.name; }
 
-class GallerySession : public ::testing::TestWithParam<Session> {
+class GallerySession : public ::testing::TestWithParam<Session>, public testsupport::GalleryRun {
 protected:
+  GallerySession() : GalleryRun(GALLERY_BIN, TEST_OUTPUT_DIR, kPatience) {}
+
   void SetUp() override {
     ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
     const char *rec = std::getenv("GLIM_RECORD_SESSIONS");
@@ -471,42 +468,13 @@ protected:
     if (s.prepare) {
       s.prepare(dir_.path());
     }
-    gallery_ = std::make_unique<Subprocess>(
-        std::vector<std::string>{"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir_.path(),
-                                 GALLERY_BIN, "-page", s.page, option},
-        s.env);
-    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
-    const std::string out = gallery_->out();
-    window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
-    ASSERT_NE(window_, 0u);
-    x_ = std::make_unique<testsupport::XConnection>();
-    ASSERT_TRUE(x_->ok());
-    input_ = std::make_unique<testsupport::XInput>(window_);
-    ASSERT_TRUE(input_->ok()) << "no XTest on the server";
-  }
-
-  bool line(const std::string &text) { return gallery_->wait_for_out(text + "\n", kPatience); }
-
-  bool wait_for(const std::function<bool(const Snapshot &)> &check) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const Snapshot s = x_->grab(window_);
-      if (s.width > 0 && check(s)) {
-        return true;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return false;
-  }
-
-  void save_screen(const std::string &name) {
-    x_->grab(window_).save_ppm(std::string(TEST_OUTPUT_DIR) + "/" + name + ".ppm");
+    GalleryRun::start({"-page", s.page, option}, s.env, dir_.path());
   }
 
   // The session's lines appear in the gallery's output in their order, each
   // as often as the session lists it.
   void expect_lines_in_order(const Session &s) {
-    const std::string out = gallery_->out();
+    const std::string out = process().out();
     size_t at = 0;
     for (const std::string &l : s.lines) {
       const size_t found = out.find(l + "\n", at);
@@ -526,17 +494,17 @@ protected:
     ASSERT_TRUE(wait_for([&](const Snapshot &snap) {
       return s.ready ? s.ready(snap) : drawn(s.page, snap);
     })) << "the gallery never drew";
-    input_->focus();
-    Hands hands{*input_, [this](const std::string &l) { return line(l); }};
+    in().focus();
+    Hands hands{in(), [this](const std::string &l) { return wait_line(l); }};
     s.record(hands);
     expect_lines_in_order(s);
     EXPECT_TRUE(wait_for(s.look)) << s.look_what;
-    save_screen(std::string("session-") + s.name + "-recorded");
+    save(std::string("session-") + s.name + "-recorded");
     if (HasFailure()) {
       return; // the sessions directory keeps only sessions that did what they should
     }
-    x_->send_wm_delete(window_);
-    ASSERT_EQ(gallery_->wait(kPatience), 0) << gallery_->out();
+    x().send_wm_delete(window());
+    ASSERT_EQ(process().wait(kPatience), 0) << process().out();
     std::filesystem::copy_file(dir_.file("glim_test_capture.xml"), kSessions + s.name + ".xml",
                                std::filesystem::copy_options::overwrite_existing);
     std::printf("recorded %s%s.xml\n", kSessions.c_str(), s.name);
@@ -545,41 +513,38 @@ protected:
   void replay(const Session &s) {
     std::filesystem::copy_file(kSessions + s.name + ".xml", dir_.file("glim_test_capture.xml"));
     start("-glim_test_play", s);
-    ASSERT_TRUE(line("Applying automatic GLIM test stimulus from file 'glim_test_capture.xml'."))
-        << gallery_->out();
+    ASSERT_TRUE(
+        wait_line("Applying automatic GLIM test stimulus from file 'glim_test_capture.xml'."))
+        << process().out();
     if (s.pauses) {
-      ASSERT_TRUE(line("Script Pausing")) << gallery_->out();
+      ASSERT_TRUE(wait_line("Script Pausing")) << process().out();
       ASSERT_TRUE(wait_for([](const Snapshot &snap) {
         return near(snap.at_percent(45, 20.7f), kPauseTitle, 8) &&
                near(snap.at_percent(22, 38), kPauseGrey, 8);
       })) << "the pause window: its blue title bar over its grey panel";
-      save_screen(std::string("session-") + s.name + "-paused");
-      input_->move_to_percent(kResume.cx(), kResume.cy());
-      input_->click(1);
-      ASSERT_TRUE(line("Resuming.")) << gallery_->out();
+      save(std::string("session-") + s.name + "-paused");
+      in().move_to_percent(kResume.cx(), kResume.cy());
+      in().click(1);
+      ASSERT_TRUE(wait_line("Resuming.")) << process().out();
     }
-    ASSERT_TRUE(line("Ended applying automatic GLIM test stimulus.")) << gallery_->out();
+    ASSERT_TRUE(wait_line("Ended applying automatic GLIM test stimulus.")) << process().out();
     expect_lines_in_order(s);
     EXPECT_TRUE(wait_for(s.look)) << s.look_what;
-    save_screen(std::string("session-") + s.name);
+    save(std::string("session-") + s.name);
     // The file was recorded clean: the only reports are of its markers.
-    const std::string out = gallery_->out();
+    const std::string out = process().out();
     for (size_t at = out.find("Error"); at != std::string::npos; at = out.find("Error", at + 1)) {
       EXPECT_EQ(out.compare(at, 26, "Error: Unknown tag 'mark' "), 0) << out.substr(at, 80);
     }
     // The gallery goes on after the replay and closes as it always does
     // (under the sanitizers: without a report).
-    x_->send_wm_delete(window_);
-    EXPECT_EQ(gallery_->wait(kPatience), 0) << gallery_->err();
-    EXPECT_EQ(gallery_->err().find("runtime error"), std::string::npos) << gallery_->err();
+    x().send_wm_delete(window());
+    EXPECT_EQ(process().wait(kPatience), 0) << process().err();
+    EXPECT_EQ(process().err().find("runtime error"), std::string::npos) << process().err();
   }
 
   bool recording_ = false;
   testsupport::TempDir dir_;
-  std::unique_ptr<Subprocess> gallery_;
-  unsigned long window_ = 0;
-  std::unique_ptr<testsupport::XConnection> x_;
-  std::unique_ptr<testsupport::XInput> input_;
 };
 
 TEST_P(GallerySession, ReplaysToTheOutcomeItWasRecordedWith) {

@@ -4,28 +4,20 @@
 // where the look is the point (where a knob stands, a selected row's tint,
 // the page a tab shows). Each test starts the gallery afresh on this
 // process's own X server.
-#include "subprocess.h"
-#include "x_input.h"
+#include "gallery_run.h"
 #include "x_server.h"
-#include "x_window.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::near;
 using testsupport::Rgb;
 using testsupport::rgb;
 using testsupport::Snapshot;
-using testsupport::Subprocess;
 
 // A box in percent of the gallery window.
 struct Box {
@@ -57,8 +49,6 @@ const Box kEditPanel = kWindow.in(52, 36, 46, 40);
 const Box kEditBox = kEditPanel.in(4, 20, 80, 60);
 const Box kTextBar = kEditBox.in(101, 0, 6, 100);
 
-constexpr auto kPatience = 30s;
-
 const Rgb kKnob = rgb(0.6f, 0.6f, 0.6f);
 const Rgb kTrough = rgb(0.3f, 0.3f, 0.3f);
 const Rgb kWhite = rgb(1, 1, 1);
@@ -68,26 +58,19 @@ const Rgb kPageColour[3] = {rgb(0.8f, 0.2f, 0.2f), rgb(0.2f, 0.7f, 0.2f), rgb(0.
 // The centre of row i (from the top) of a list box.
 float row_y(const Box &list, float i) { return list.y((i + 0.5f) * 100.0f / kRows); }
 
-class GalleryWidgets : public ::testing::Test {
+class GalleryWidgets : public ::testing::Test, public testsupport::GalleryRun {
 protected:
+  GalleryWidgets() : GalleryRun(GALLERY_BIN, TEST_OUTPUT_DIR) {}
+
   void SetUp() override {
     ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
-    gallery_ =
-        std::make_unique<Subprocess>(std::vector<std::string>{GALLERY_BIN, "-page", "widgets"});
-    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
-    const std::string out = gallery_->out();
-    window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
-    ASSERT_NE(window_, 0u);
-    x_ = std::make_unique<testsupport::XConnection>();
-    ASSERT_TRUE(x_->ok());
-    input_ = std::make_unique<testsupport::XInput>(window_);
-    ASSERT_TRUE(input_->ok()) << "no XTest on the server";
+    ASSERT_NO_FATAL_FAILURE(start({"-page", "widgets"}));
     // The scene is up once the first page's square and a new knob show.
     ASSERT_TRUE(wait_for([](const Snapshot &s) {
       return near(s.at_percent(kSquare.cx(), kSquare.cy()), kPageColour[0], 8) &&
              near(s.at_percent(kVolume.cx(), kVolume.cy()), kKnob, 8);
     })) << "the gallery never drew";
-    input_->focus();
+    in().focus();
   }
 
   void TearDown() override {
@@ -97,33 +80,8 @@ protected:
     }
   }
 
-  testsupport::XInput &in() { return *input_; }
-  bool line(const std::string &text) {
-    return gallery_->wait_for_out(text + "\n", kPatience) ||
-           (ADD_FAILURE() << gallery_->out(), false);
-  }
-  int count(const std::string &text) { return testsupport::count_of(gallery_->out(), text + "\n"); }
-  Snapshot grab() { return x_->grab(window_); }
-  void save(const std::string &name) {
-    grab().save_ppm(std::string(TEST_OUTPUT_DIR) + "/" + name + ".ppm");
-  }
-  bool wait_for(const std::function<bool(const Snapshot &)> &check) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const Snapshot s = grab();
-      if (s.width > 0 && check(s)) {
-        return true;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return false;
-  }
   static bool is(const Snapshot &s, float x, float y, const Rgb &want) {
     return near(s.at_percent(x, y), want, 10);
-  }
-  void click_at(float x, float y, int button = 1) {
-    in().move_to_percent(x, y);
-    in().click(button);
   }
   // A drag with the first button from one point to another, in steps.
   void drag(float x0, float y0, float x1, float y1) {
@@ -137,16 +95,11 @@ protected:
   }
   // The value of the last "slider NAME v" line, or -1.
   float last_value(const std::string &slider) {
-    const std::string out = gallery_->out();
+    const std::string out = process().out();
     const std::string key = "slider " + slider + " ";
     const size_t at = out.rfind(key);
     return at == std::string::npos ? -1.0f : std::strtof(out.c_str() + at + key.size(), nullptr);
   }
-
-  std::unique_ptr<Subprocess> gallery_;
-  unsigned long window_ = 0;
-  std::unique_ptr<testsupport::XConnection> x_;
-  std::unique_ptr<testsupport::XInput> input_;
 };
 
 TEST_F(GalleryWidgets, ANewSliderStandsAtHalfAndADragMovesItsKnobAndReportsTheValue) {
@@ -160,11 +113,11 @@ TEST_F(GalleryWidgets, ANewSliderStandsAtHalfAndADragMovesItsKnobAndReportsTheVa
   const float shift = 8; // percent of the window
   drag(kVolume.cx(), kVolume.cy(), kVolume.cx() + shift, kVolume.cy());
   ASSERT_TRUE(wait_for([&](const Snapshot &) { return last_value("Volume") > 0.5f; }))
-      << gallery_->out();
+      << process().out();
   // The knob moved by the pointer's movement: the value is its new start
   // over the room the track leaves it.
   const float expected = 0.5f + shift / (kVolume.w - knob_w);
-  EXPECT_NEAR(last_value("Volume"), expected, 0.02) << gallery_->out();
+  EXPECT_NEAR(last_value("Volume"), expected, 0.02) << process().out();
   EXPECT_TRUE(wait_for([&](const Snapshot &s) {
     return is(s, kVolume.cx() + shift, kVolume.cy(), kKnob) &&
            is(s, kVolume.cx() - knob_w, kVolume.cy(), kTrough);
@@ -236,7 +189,7 @@ TEST_F(GalleryWidgets, TheWheelScrollsTheTableThroughItsMaster) {
   // before. The gallery takes the events in the order they were made.
   click_at(kNames.x(80), kNames.y(100.0f / kRows * 1.75f));
   ASSERT_TRUE(line("table c.cpp"));
-  EXPECT_EQ(count("table b.png"), 0) << gallery_->out();
+  EXPECT_EQ(count("table b.png"), 0) << process().out();
 }
 
 TEST_F(GalleryWidgets, ATabShowsItsPageAndHidesTheOthers) {

@@ -4,29 +4,20 @@
 // the look is the point (a pressed button, a toggle or radio that is on, a
 // window that moved or went, the selection highlight). Each test starts the
 // gallery afresh on this process's own X server.
-#include "subprocess.h"
-#include "x_input.h"
+#include "gallery_run.h"
 #include "x_server.h"
-#include "x_window.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::near;
 using testsupport::Rgb;
 using testsupport::rgb;
 using testsupport::Snapshot;
-using testsupport::Subprocess;
 
 // A box in percent of the gallery window.
 struct Box {
@@ -56,10 +47,6 @@ constexpr int kEditRows = 4;
 const Box kShowText = kPanel.in(4, 91, 44, 7);
 const Box kNotesWindow = {29, 60, 25, 35}; // the movable window, title bar on top
 
-// How long the gallery may take to answer: it draws with software GL, under
-// the sanitizers too, on a machine that runs other tests at the same time.
-constexpr auto kPatience = 30s;
-
 const Rgb kNotesContent = rgb(0.85f, 0.85f, 0.9f);
 const Rgb kNotesTitle = rgb(0.2f, 0.2f, 0.6f);
 
@@ -78,23 +65,17 @@ bool pressed(const Snapshot &s, const Box &b) {
 
 // One gallery on this process's X server, with the input connection and a
 // reading connection to its window.
-class Gallery : public ::testing::Test {
+class Gallery : public ::testing::Test, public testsupport::GalleryRun {
 protected:
+  Gallery() : GalleryRun(GALLERY_BIN, TEST_OUTPUT_DIR) {}
+
   void SetUp() override {
     ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
-    gallery_ = std::make_unique<Subprocess>(std::vector<std::string>{GALLERY_BIN});
-    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
-    const std::string out = gallery_->out();
-    window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
-    ASSERT_NE(window_, 0u);
-    x_ = std::make_unique<testsupport::XConnection>();
-    ASSERT_TRUE(x_->ok());
-    input_ = std::make_unique<testsupport::XInput>(window_);
-    ASSERT_TRUE(input_->ok()) << "no XTest on the server";
+    ASSERT_NO_FATAL_FAILURE(start({}));
     // The scene is up once the Apply button shows raised.
     ASSERT_TRUE(wait_for([](const Snapshot &s) { return raised(s, kApply); }))
         << "the gallery never drew";
-    input_->focus();
+    in().focus();
   }
 
   void TearDown() override {
@@ -104,41 +85,6 @@ protected:
     }
   }
 
-  testsupport::XInput &in() { return *input_; }
-
-  // Waits for a line of the gallery's output.
-  bool line(const std::string &text) {
-    return gallery_->wait_for_out(text + "\n", kPatience) ||
-           (ADD_FAILURE() << gallery_->out(), false);
-  }
-  int count(const std::string &text) { return testsupport::count_of(gallery_->out(), text + "\n"); }
-
-  Snapshot grab() { return x_->grab(window_); }
-  void save(const std::string &name) {
-    grab().save_ppm(std::string(TEST_OUTPUT_DIR) + "/" + name + ".ppm");
-  }
-
-  // Waits until the snapshot passes the check (the gallery redraws on its
-  // own schedule).
-  bool wait_for(const std::function<bool(const Snapshot &)> &check) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const Snapshot s = grab();
-      if (s.width > 0 && check(s)) {
-        return true;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return false;
-  }
-  bool wait_for_pixel(float x, float y, const Rgb &want, int tol = 8) {
-    return wait_for([&](const Snapshot &s) { return near(s.at_percent(x, y), want, tol); });
-  }
-
-  void click_at(float x, float y, int button = 1) {
-    in().move_to_percent(x, y);
-    in().click(button);
-  }
   // A press in a form box that puts the cursor before character `col`.
   void click_form(const Box &box, int col, int button = 1) {
     click_at(form_x(box, col + 1.0f), box.cy(), button);
@@ -148,11 +94,6 @@ protected:
   static float form_x(const Box &box, float cells) {
     return box.l + box.w * cells / (kFormChars + 0.5f);
   }
-
-  std::unique_ptr<Subprocess> gallery_;
-  unsigned long window_ = 0;
-  std::unique_ptr<testsupport::XConnection> x_; // on the private server
-  std::unique_ptr<testsupport::XInput> input_;
 };
 
 // A toggle or radio diamond's face is dark while it is on.
@@ -168,7 +109,7 @@ TEST_F(Gallery, ButtonCallsBackOnceOnThePressAndShowsPressedUntilTheRelease) {
   in().release(1);
   EXPECT_TRUE(wait_for([](const Snapshot &s) { return raised(s, kApply); }))
       << "drawn raised again after the release";
-  EXPECT_EQ(count("button Apply"), 1) << gallery_->out();
+  EXPECT_EQ(count("button Apply"), 1) << process().out();
 }
 
 TEST_F(Gallery, ToggleFlipsAndReportsItsStateAndOneRadioOfTheGroupIsOn) {
@@ -191,7 +132,7 @@ TEST_F(Gallery, ToggleFlipsAndReportsItsStateAndOneRadioOfTheGroupIsOn) {
   click_at(kRadio[2].cx(), kRadio[2].cy());
   click_at(kRadio[1].cx(), kRadio[1].cy());
   ASSERT_TRUE(line("radio B"));
-  EXPECT_EQ(count("radio C"), 1) << gallery_->out();
+  EXPECT_EQ(count("radio C"), 1) << process().out();
   EXPECT_TRUE(wait_for([](const Snapshot &s) {
     return !on(s, kRadio[0]) && on(s, kRadio[1]) && !on(s, kRadio[2]);
   }));

@@ -4,29 +4,20 @@
 // look is the point (a drop-down kept inside the window, the highlighted
 // row, a grey disabled label, a hover box). Each test starts the gallery
 // afresh on this process's own X server.
-#include "subprocess.h"
-#include "x_input.h"
+#include "gallery_run.h"
 #include "x_server.h"
-#include "x_window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::near;
 using testsupport::Rgb;
 using testsupport::rgb;
 using testsupport::Snapshot;
-using testsupport::Subprocess;
 
 // A box in percent of the gallery window.
 struct Box {
@@ -62,8 +53,6 @@ const Rgb kBackdropColour = rgb(0.55f, 0.65f, 0.8f);
 const Rgb kHighlight = rgb(0.3f, 0.4f, 0.65f);
 const Rgb kHoverColour = rgb(1.0f, 1.0f, 0.75f);
 
-constexpr auto kPatience = 30s;
-
 // The darkest grey level within a box: a label's ink.
 int darkest(const Snapshot &s, float l, float t, float r, float b) {
   int d = 255;
@@ -76,20 +65,13 @@ int darkest(const Snapshot &s, float l, float t, float r, float b) {
   return d;
 }
 
-class MenusPage : public ::testing::Test {
+class MenusPage : public ::testing::Test, public testsupport::GalleryRun {
 protected:
+  MenusPage() : GalleryRun(GALLERY_BIN, TEST_OUTPUT_DIR) {}
+
   void SetUp() override {
     ASSERT_FALSE(testsupport::use_private_display().empty()) << "Xvfb did not start";
-    gallery_ =
-        std::make_unique<Subprocess>(std::vector<std::string>{GALLERY_BIN, "-page", "menus"});
-    ASSERT_TRUE(gallery_->wait_for_out("gallery window 0x", kPatience)) << gallery_->out();
-    const std::string out = gallery_->out();
-    window_ = std::strtoul(out.c_str() + out.find("gallery window 0x") + 15, nullptr, 16);
-    ASSERT_NE(window_, 0u);
-    x_ = std::make_unique<testsupport::XConnection>();
-    ASSERT_TRUE(x_->ok());
-    input_ = std::make_unique<testsupport::XInput>(window_);
-    ASSERT_TRUE(input_->ok()) << "no XTest on the server";
+    ASSERT_NO_FATAL_FAILURE(start({"-page", "menus"}));
     ASSERT_TRUE(wait_for_pixel(50, 30, kBackdropColour)) << "the gallery never drew";
   }
 
@@ -98,42 +80,6 @@ protected:
       save(std::string("menus-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
   }
-
-  testsupport::XInput &in() { return *input_; }
-
-  bool line(const std::string &text) {
-    return gallery_->wait_for_out(text + "\n", kPatience) ||
-           (ADD_FAILURE() << gallery_->out(), false);
-  }
-  int count(const std::string &text) { return testsupport::count_of(gallery_->out(), text + "\n"); }
-
-  Snapshot grab() { return x_->grab(window_); }
-  void save(const std::string &name) {
-    grab().save_ppm(std::string(TEST_OUTPUT_DIR) + "/" + name + ".ppm");
-  }
-  bool wait_for(const std::function<bool(const Snapshot &)> &check) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const Snapshot s = grab();
-      if (s.width > 0 && check(s)) {
-        return true;
-      }
-      std::this_thread::sleep_for(25ms);
-    }
-    return false;
-  }
-  bool wait_for_pixel(float x, float y, const Rgb &want, int tol = 8) {
-    return wait_for([&](const Snapshot &s) { return near(s.at_percent(x, y), want, tol); });
-  }
-  void click_at(float x, float y) {
-    in().move_to_percent(x, y);
-    in().click(1);
-  }
-
-  std::unique_ptr<Subprocess> gallery_;
-  unsigned long window_ = 0;
-  std::unique_ptr<testsupport::XConnection> x_;
-  std::unique_ptr<testsupport::XInput> input_;
 };
 
 TEST_F(MenusPage, AMenuAtTheRightEdgeDropsDownInsideTheWindowWithAHighlightedRow) {
@@ -156,7 +102,7 @@ TEST_F(MenusPage, AMenuAtTheRightEdgeDropsDownInsideTheWindowWithAHighlightedRow
   in().click(1);
   ASSERT_TRUE(line("menu About"));
   EXPECT_TRUE(wait_for_pixel(edge_x, about_y, kBackdropColour)) << "closed after the choice";
-  EXPECT_EQ(count("menu About"), 1) << gallery_->out();
+  EXPECT_EQ(count("menu About"), 1) << process().out();
 }
 
 TEST_F(MenusPage, ASubmenuOpensAndItsLeafFiresOnceAndEverythingCloses) {
@@ -185,7 +131,7 @@ TEST_F(MenusPage, ASubmenuOpensAndItsLeafFiresOnceAndEverythingCloses) {
   click_at(kFile.l + 2, kFile.cy());
   click_at(kFile.l + 2, row_y(kFile, 1));
   ASSERT_TRUE(line("menu Open"));
-  EXPECT_EQ(count("menu notes.txt"), 1) << gallery_->out();
+  EXPECT_EQ(count("menu notes.txt"), 1) << process().out();
 }
 
 TEST_F(MenusPage, ADisabledItemIsGreyAndIgnoresClicks) {
@@ -204,7 +150,7 @@ TEST_F(MenusPage, ADisabledItemIsGreyAndIgnoresClicks) {
   // The menu stayed open: Open is still there to be chosen.
   click_at(kFile.l + 2, row_y(kFile, 1));
   ASSERT_TRUE(line("menu Open"));
-  EXPECT_EQ(count("menu Save"), 0) << gallery_->out();
+  EXPECT_EQ(count("menu Save"), 0) << process().out();
 }
 
 TEST_F(MenusPage, AHoverBoxShowsOnARestingPointerAndGoesOnAClick) {
