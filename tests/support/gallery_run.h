@@ -70,9 +70,7 @@ public:
 
   Snapshot grab() { return x_->grab(window_); }
   // The window as it is now, in the output directory as `name`.ppm.
-  void save(const std::string &name) {
-    grab().save_ppm(output_dir_ + "/" + name + ".ppm");
-  }
+  void save(const std::string &name) { grab().save_ppm(output_dir_ + "/" + name + ".ppm"); }
 
   // Waits until the snapshot passes the check (the gallery redraws on its
   // own schedule).
